@@ -1,0 +1,38 @@
+#include "Environment.h"
+
+#include "ProcessDump.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+std::string makeDatedLogPrefix(const std::string& temp, const std::tm& date)
+{
+    const std::string word = "tavin";
+    bool endsInTavin = temp.size() >= word.size()
+        && temp.compare(temp.size() - word.size(), word.size(), word) == 0;
+    char day[40];
+    std::snprintf(day, sizeof(day), "%d-%02d-%02d", date.tm_year + 1900, date.tm_mon + 1, date.tm_mday);
+    return temp + (endsInTavin ? "/" : "/tavin/") + day;
+}
+
+std::string getDatedLogPrefix()
+{
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return makeDatedLogPrefix(getTempFolder(), local);
+}
+
+std::string getApplicationType()
+{
+    const char* value = std::getenv("TAVIN_APP");
+    return value ? std::string(value) : std::string();
+}
+
+std::optional<std::string> getConfigPath()
+{
+    const char* value = std::getenv("TAVIN_CONFIG");
+    if (!value)
+        return std::nullopt;
+    return std::string(value);
+}
