@@ -1,10 +1,6 @@
 #include "topology/MeshParameters.h"
 
-#include <BRepBndLib.hxx>
-#include <BRepGProp.hxx>
-#include <Bnd_Box.hxx>
-#include <GProp_GProps.hxx>
-#include <TopExp_Explorer.hxx>
+#include "topology/ShapeAlgorithms/ShapeMeasures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,31 +26,15 @@ double seriesSum(int n)
     return sum;
 }
 
-double boundingBoxDiagonal(const TopoDS_Shape& shape)
-{
-    Bnd_Box box;
-    box.SetGap(0.0);
-    BRepBndLib::Add(shape, box, Standard_True);
-    if (box.IsVoid())
-        return 0.0;
-    double xmin, ymin, zmin, xmax, ymax, zmax;
-    box.Get(xmin, ymin, zmin, xmax, ymax, zmax);
-    return std::sqrt((xmax - xmin) * (xmax - xmin) + (ymax - ymin) * (ymax - ymin) + (zmax - zmin) * (zmax - zmin));
-}
-
 } // namespace
 
 MeshParameters::MeshParameters(int tag) : tag(tag) {}
 
 MeshParameters::MeshParameters(const TopoDS_Shape& shape)
 {
-    double diagonal = boundingBoxDiagonal(shape);
-    double shortest = diagonal;
-    for (TopExp_Explorer explorer(shape, TopAbs_EDGE); explorer.More(); explorer.Next()) {
-        GProp_GProps properties;
-        BRepGProp::LinearProperties(explorer.Current(), properties);
-        shortest = std::min(shortest, properties.Mass());
-    }
+    double diagonal = getBoundingBoxDiagonal(shape);
+    // Without an edge shorter than the diagonal, the diagonal stands in.
+    double shortest = std::min(diagonal, getMinEdgeLength(shape));
     minh = std::max(shortest, diagonal / 500.0);
     maxh = diagonal / 20.0;
 }

@@ -12,7 +12,9 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
@@ -79,6 +81,14 @@ inline std::vector<TopoDS_Shape> subShapes(const TopoDS_Shape& shape, TopAbs_Sha
 inline int countSubShapes(const TopoDS_Shape& shape, TopAbs_ShapeEnum type)
 {
     return static_cast<int>(subShapes(shape, type).size());
+}
+
+// Sub-shapes counted once each, however many times the explorer meets them.
+inline int countDistinctSubShapes(const TopoDS_Shape& shape, TopAbs_ShapeEnum type)
+{
+    TopTools_IndexedMapOfShape distinct;
+    TopExp::MapShapes(shape, type, distinct);
+    return distinct.Extent();
 }
 
 // A 100 x 100 x 10 plate with `bosses` cylinders (radius 2, height 5) on its

@@ -19,6 +19,8 @@ std::size_t ShapeMeasureCache::KeyHash::operator()(const Key& key) const
     return hash;
 }
 
+ShapeMeasureCache::ShapeMeasureCache(std::size_t capacity) : capacity(capacity) {}
+
 ShapeMeasureCache& ShapeMeasureCache::shared()
 {
     static ShapeMeasureCache cache;
@@ -56,7 +58,7 @@ bool ShapeMeasureCache::lookup(const Key& key, ComparisonMeasures& measures) con
 void ShapeMeasureCache::insert(const Key& key, const TopoDS_Shape& shape, const ComparisonMeasures& measures)
 {
     std::unique_lock<std::shared_mutex> writer(lock);
-    if (entries.size() >= maxEntries)
+    if (entries.size() >= capacity)
         entries.clear();
     // Another thread may have computed the same entry meanwhile; both results
     // are equal, the first one stays.

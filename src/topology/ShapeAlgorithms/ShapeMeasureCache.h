@@ -18,7 +18,7 @@
 //
 // An entry holds a handle on its TShape, so the address in the key can never be
 // reused by another shape while the entry lives. The cache is cleared when it
-// grows past maxEntries, which bounds the memory it pins.
+// would grow past its capacity, which bounds the memory it pins.
 //
 // Thread safety: lookups share a reader lock; a miss computes under the
 // process-wide triangulation lock of computeComparisonMeasures and inserts
@@ -27,7 +27,11 @@
 class ShapeMeasureCache
 {
 public:
-    static constexpr std::size_t maxEntries = 200000;
+    static constexpr std::size_t defaultCapacity = 200000;
+
+    explicit ShapeMeasureCache(std::size_t capacity = defaultCapacity);
+    ShapeMeasureCache(const ShapeMeasureCache&) = delete;
+    ShapeMeasureCache& operator=(const ShapeMeasureCache&) = delete;
 
     // The cache every equality test uses.
     static ShapeMeasureCache& shared();
@@ -67,6 +71,7 @@ private:
     bool lookup(const Key& key, ComparisonMeasures& measures) const;
     void insert(const Key& key, const TopoDS_Shape& shape, const ComparisonMeasures& measures);
 
+    const std::size_t capacity;
     mutable std::shared_mutex lock;
     std::unordered_map<Key, Entry, KeyHash> entries;
     std::atomic<bool> enabled{true};

@@ -1,0 +1,162 @@
+#include "topology/ShapeAlgorithms/CadFiles.h"
+
+#include "misc/FileSystem.h"
+#include "tavin_exception.h"
+
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
+#include <IGESControl_Reader.hxx>
+#include <IGESData_IGESEntity.hxx>
+#include <IGESData_IGESModel.hxx>
+#include <IGESData_IGESType.hxx>
+#include <Interface_Static.hxx>
+#include <STEPControl_Reader.hxx>
+#include <STEPControl_Writer.hxx>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+
+namespace {
+
+std::string upperCase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+bool isBrepEntityType(int type)
+{
+    switch (type) {
+    case 186: // manifold solid B-Rep object
+    case 502: // vertex list
+    case 504: // edge list
+    case 508: // loop
+    case 510: // face
+    case 514: // shell
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool holdsBrepEntity(const IGESControl_Reader& reader)
+{
+    Handle(IGESData_IGESModel) model = reader.IGESModel();
+    if (model.IsNull())
+        return false;
+    for (int i = 1; i <= model->NbEntities(); ++i) {
+        if (isBrepEntityType(model->Entity(i)->IGESType().Type()))
+            return true;
+    }
+    return false;
+}
+
+// IGES is a fixed-column format whose last record is the terminate section
+// ("T" in column 73). OCCT reads a cut-off file without complaint and then
+// crashes transferring its half-read entities, so a file that does not end
+// in that record is refused before any transfer.
+bool endsWithTerminateSection(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::string line, last;
+    while (std::getline(file, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.find_first_not_of(' ') != std::string::npos)
+            last = line;
+    }
+    return last.size() >= 73 && last[72] == 'T';
+}
+
+// The STEP reader's options are process-wide; a read must not see another
+// thread change them halfway.
+std::mutex& stepReaderLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+} // namespace
+
+TopoDS_Shape readCadFile(const std::string& path)
+{
+    std::string extension = upperCase(getFileExtension(path));
+    if (extension == ".STP" || extension == ".STEP")
+        return readStepFile(path);
+    if (extension == ".IGS" || extension == ".IGES")
+        return readIgesFile(path);
+    throw tavin_exception("File format " + extension + " is not supported. Please choose other CAD file!");
+}
+
+TopoDS_Shape readStepFile(const std::string& path)
+{
+    std::lock_guard<std::mutex> guard(stepReaderLock());
+    STEPControl_Reader reader;
+    // Transferring after a failed read dereferences the missing model, so a
+    // file that cannot be read yields the empty shape the callers handle.
+    if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) {
+        std::cerr << "Could not read STEP file " << path << std::endl;
+        return TopoDS_Shape();
+    }
+    Interface_Static::SetIVal("read.step.nonmanifold", 1);
+    reader.TransferRoots();
+    return reader.OneShape();
+}
+
+TopoDS_Shape readIgesFile(const std::string& path)
+{
+    IGESControl_Reader reader;
+    IFSelect_ReturnStatus status = reader.ReadFile(path.c_str());
+    std::string name = getFileName(path);
+    if (!holdsBrepEntity(reader))
+        throw tavin_exception("IGES file " + name
+                              + " is not of B-Rep format. \n Please make sure your IGES file contains Manifold "
+                                "Solids! \n Usually in CAD editors there is an option to save IGES with Manifold "
+                                "Solids (B-Rep)");
+    switch (status) {
+    case IFSelect_RetVoid:
+        throw tavin_exception("No data to process in imported IGES file (" + name + ")");
+    case IFSelect_RetDone:
+        if (!endsWithTerminateSection(path))
+            throw tavin_exception("IGES file (" + name + ") is truncated: its terminate section is missing");
+        reader.ClearShapes();
+        reader.TransferRoots();
+        return reader.OneShape();
+    case IFSelect_RetError:
+        throw tavin_exception("Error in IGES file (" + name + ") input data");
+    case IFSelect_RetFail:
+        throw tavin_exception("IGES file (" + name + ") processing failed");
+    case IFSelect_RetStop:
+        throw tavin_exception("IGES file (" + name + ") processing stopped with error");
+    default:
+        throw tavin_exception("Wrong format of the imported file (" + name + "). Can't import file.");
+    }
+}
+
+void readBrepFile(TopTools_ListOfShape& shapes, const std::string& path)
+{
+    if (!fileExists(path))
+        return;
+    TopoDS_Shape shape;
+    BRep_Builder builder;
+    if (!BRepTools::Read(shape, path.c_str(), builder))
+        throw tavin_exception("Could not read BREP file " + path);
+    if (!shape.IsNull())
+        shapes.Append(shape);
+}
+
+bool writeStepFile(const TopoDS_Shape& shape, const std::string& path)
+{
+    STEPControl_Writer writer;
+    writer.Transfer(shape, STEPControl_AsIs, Standard_True);
+    return writer.Write(path.c_str()) == IFSelect_RetDone;
+}
+
+bool writeBrepFile(const TopoDS_Shape& shape, const std::string& path)
+{
+    return BRepTools::Write(shape, path.c_str(), Standard_True, Standard_True, TopTools_FormatVersion_VERSION_1);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <TopTools_ListOfShape.hxx>
+#include <TopoDS_Shape.hxx>
+
+#include <string>
+
+// Reading and writing CAD files: STEP and IGES in, BREP in and out, STEP out.
+
+// Reads a STEP (".STP", ".STEP") or IGES (".IGS", ".IGES") file, chosen by the
+// extension in any case. Anything else raises "File format <EXTENSION> is not
+// supported. Please choose other CAD file!" with the extension upper-cased
+// (empty when the name has none).
+TopoDS_Shape readCadFile(const std::string& path);
+
+// The shape of all transferred roots, with non-manifold topology kept, or an
+// empty shape when nothing could be read or transferred. Sets OCCT's process-wide
+// "read.step.nonmanifold" to 1; STEP reads are serialised. A file that cannot
+// be read writes "Could not read STEP file <path>" to standard error.
+TopoDS_Shape readStepFile(const std::string& path);
+
+// The shape of all transferred roots of an IGES file that holds B-Rep entities
+// (types 186, 502, 504, 508, 510, 514). A file without them raises "IGES file
+// <name> is not of B-Rep format. ..."; read statuses other than done raise
+// their own messages naming the file, and so does a file cut off before its
+// terminate section ("IGES file (<name>) is truncated: ...").
+TopoDS_Shape readIgesFile(const std::string& path);
+
+// Appends the shape of a BREP file to the list unless it is empty. A missing
+// file leaves the list unchanged; a file that exists but cannot be parsed
+// raises "Could not read BREP file <path>".
+void readBrepFile(TopTools_ListOfShape& shapes, const std::string& path);
+
+// Writes the shape as STEP (model as-is, compound graph). Returns whether the
+// file was written; callers that only dump for diagnosis may ignore it.
+bool writeStepFile(const TopoDS_Shape& shape, const std::string& path);
+
+// Writes the shape as BREP format version 1 with triangles and normals.
+// Returns whether the file was written.
+bool writeBrepFile(const TopoDS_Shape& shape, const std::string& path);
