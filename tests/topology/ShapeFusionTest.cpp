@@ -5,6 +5,8 @@
 #include "topology/ShapeAlgorithms/ShapeMeasures.h"
 #include "topology/ShapeAlgorithms/ShapeQueries.h"
 
+#include <TopoDS_Iterator.hxx>
+
 #include <gtest/gtest.h>
 
 using namespace fixtures;
@@ -98,9 +100,14 @@ TEST(ShapeFusion, GlueTakesOnlyTheLowestShapeType)
     ScopedTempFolder temp;
     TopoDS_Shape single = rectangle(1, 1);
     EXPECT_TRUE(glueShapes(listOf({single})).IsEqual(single));
-    EXPECT_EQ(countSubShapes(glueShapes(TopTools_ListOfShape()), TopAbs_SHAPE), 0);
+    for (const TopoDS_Shape& nothing : {glueShapes(TopTools_ListOfShape()), glueShapes(listOf({TopoDS_Shape(), TopoDS_Shape()}))}) {
+        ASSERT_FALSE(nothing.IsNull());
+        EXPECT_EQ(nothing.ShapeType(), TopAbs_COMPOUND);
+        EXPECT_FALSE(TopoDS_Iterator(nothing).More());
+    }
 
-    TopoDS_Shape glued = glueShapes(listOf({rectangle(50, 50, 100, 100), box(10, 10, 10), box(10, 10, 10, 0, 0, 10)}));
+    TopoDS_Shape glued = glueShapes(
+        listOf({rectangle(50, 50, 100, 100), TopoDS_Shape(), box(10, 10, 10), box(10, 10, 10, 0, 0, 10)}));
     EXPECT_EQ(countSubShapes(glued, TopAbs_SOLID), 2);
     EXPECT_EQ(countDistinctSubShapes(glued, TopAbs_FACE), 11);
     // Loose faces are kept when they are what is glued.

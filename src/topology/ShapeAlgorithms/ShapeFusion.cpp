@@ -72,13 +72,17 @@ TopoDS_Shape glueShapes(const TopTools_ListOfShape& shapes)
     if (shapes.IsEmpty())
         return emptyCompound();
     TopAbs_ShapeEnum lowest = TopAbs_SHAPE;
-    for (const TopoDS_Shape& shape : shapes)
-        lowest = std::min(lowest, shape.ShapeType());
+    for (const TopoDS_Shape& shape : shapes) {
+        if (!shape.IsNull())
+            lowest = std::min(lowest, shape.ShapeType());
+    }
     TopTools_ListOfShape arguments;
     for (const TopoDS_Shape& shape : shapes) {
-        if (shape.ShapeType() == lowest)
+        if (!shape.IsNull() && shape.ShapeType() == lowest)
             arguments.Append(shape);
     }
+    if (arguments.IsEmpty())
+        return emptyCompound();
     BRepAlgoAPI_BuilderAlgo gluer;
     gluer.SetRunParallel(Standard_True);
     gluer.SetArguments(arguments);

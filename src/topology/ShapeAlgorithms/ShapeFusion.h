@@ -23,8 +23,8 @@ TopoDS_Shape fuseShapes(const TopTools_ListOfShape& shapes);
 
 // One shape: a single shape unchanged; otherwise the shapes of the lowest
 // shape type present (solids before faces before edges) are glued - coincident
-// sub-shapes merged within 1e-7 - and the others left out. An empty list gives
-// an empty compound; a failing glue raises "Could not glue shapes".
+// sub-shapes merged within 1e-7 - and the others left out. A list without
+// any non-null shape gives an empty compound; a failing glue raises "Could not glue shapes".
 TopoDS_Shape glueShapes(const TopTools_ListOfShape& shapes);
 
 // Shapes of the primary entities whose kind is the highest kind in the list,

@@ -20,6 +20,10 @@
 // reused by another shape while the entry lives. The cache is cleared when it
 // would grow past its capacity, which bounds the memory it pins.
 //
+// Shapes are values that OCCT's builders copy rather than change, so an entry
+// stays true for its TShape. Code that does change a TShape in place (healing
+// tolerances, removing triangulations) should clear() the cache afterwards.
+//
 // Thread safety: lookups share a reader lock; a miss computes under the
 // process-wide triangulation lock of computeComparisonMeasures and inserts
 // under the writer lock, so concurrent callers of the equality tests (OpenMP
