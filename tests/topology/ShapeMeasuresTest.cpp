@@ -116,3 +116,18 @@ TEST(ShapeMeasures, InternalFaces)
     // An INTERNAL face outside any shell does not count.
     EXPECT_FALSE(hasInternalFaces(rectangle(1, 1).Oriented(TopAbs_INTERNAL)));
 }
+
+TEST(ShapeMeasures, EmptyShapeMeasuresNothing)
+{
+    TopoDS_Shape empty;
+    ShapeStatistics stats;
+    stats.volume = 5.0;
+    getShapeStatistics(empty, stats);
+    EXPECT_EQ(stats.volume, 5.0);
+    EXPECT_EQ(stats.centreX, 0.0);
+    EXPECT_FALSE(isNegligible(empty));
+    EXPECT_EQ(getBoundingBoxDiagonal(empty), 0.0);
+    EXPECT_EQ(getMinEdgeLength(empty), 1e20);
+    EXPECT_EQ(getVolume(empty), 0.0);
+    EXPECT_FALSE(hasInternalFaces(empty));
+}
