@@ -129,15 +129,26 @@ struct BoxBuilder
 
     void addBoundary(const std::vector<std::shared_ptr<MeshEntity>>& faces)
     {
-        for (int side = 0; side < 2; ++side) {
-            int at = side * n;
-            for (int p = 0; p < n; ++p)
-                for (int q = 0; q < n; ++q) {
-                    addSquare(id(at, p, q), id(at, p + 1, q), id(at, p, q + 1), id(at, p + 1, q + 1), faces[side]);
-                    addSquare(id(p, at, q), id(p + 1, at, q), id(p, at, q + 1), id(p + 1, at, q + 1), faces[2 + side]);
-                    addSquare(id(p, q, at), id(p + 1, q, at), id(p, q + 1, at), id(p + 1, q + 1, at), faces[4 + side]);
-                }
-        }
+        // Face by face (x = 0, x = max, y = 0, ...), so that patches appear
+        // in entity order.
+        for (int axis = 0; axis < 3; ++axis)
+            for (int side = 0; side < 2; ++side)
+                for (int p = 0; p < n; ++p)
+                    for (int q = 0; q < n; ++q)
+                        addPlaneSquare(axis, side * n, p, q, faces[static_cast<std::size_t>(2 * axis + side)]);
+    }
+
+    // The square (p, q) of the boundary plane where coordinate axis is at.
+    void addPlaneSquare(int axis, int at, int p, int q, const std::shared_ptr<MeshEntity>& face)
+    {
+        auto corner = [&](int dp, int dq) {
+            int c[3];
+            c[axis] = at;
+            c[(axis + 1) % 3] = p + dp;
+            c[(axis + 2) % 3] = q + dq;
+            return id(c[0], c[1], c[2]);
+        };
+        addSquare(corner(0, 0), corner(1, 0), corner(0, 1), corner(1, 1), face);
     }
 };
 
