@@ -117,7 +117,7 @@ void ElmerMesh_IO::writeElements(const std::string& file, Mesh* mesh)
         if (element->getDimension() != bulkDimension)
             continue;
         ++number;
-        elementNumbers[element->getId()] = number;
+        elementNumbers.add(element->getId(), number);
         out << number << ' ' << entityIdOf(*element) << "  " << elmerCode(element->getType()) << "  ";
         for (const auto& node : element->getNodes())
             out << nodeNumbers[static_cast<std::size_t>(node->getId())] << "  ";

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "mesh/ElementTypes.h"
+#include "mesh/IdNumbering.h"
 #include "mesh/Mesh_IO.h"
 
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class Element;
@@ -46,6 +46,6 @@ private:
     // node id -> Elmer node number (indexed by id: node ids are 1..N).
     std::vector<int> nodeNumbers;
     // element id -> Elmer element number, for the boundary's parent columns.
-    std::unordered_map<int, int> elementNumbers;
+    IdNumbering elementNumbers;
     const std::map<ElementTypes, int> elmerTypes;
 };

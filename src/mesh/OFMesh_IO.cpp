@@ -105,18 +105,18 @@ void OFMesh_IO::write(const std::string& path, Mesh* mesh)
     writeBoundary(path + "/polyMesh/boundary");
 }
 
-void OFMesh_IO::addCell(const Element& cell, Mesh* mesh, std::unordered_map<vector_with_hash, std::size_t>& seen)
+void OFMesh_IO::addCell(const Element& cell, Mesh* mesh, OpenFaces& open)
 {
-    cellNumbers[cell.getId()] = static_cast<int>(cellNumbers.size());
+    cellNumbers.add(cell.getId(), static_cast<int>(cellNumbers.size()));
     std::vector<double> centre;
     for (const Face& face : cell.getFaces()) {
-        auto [known, inserted] = seen.try_emplace(vector_with_hash(face.getNodes()), faces.size());
+        auto [known, inserted] = open.try_emplace(vector_with_hash(face.getNodes()), faces.size());
         if (!inserted) {
-            Face& shared = faces[known->second];
-            if (!shared.isBoundary())
-                throw tavin_exception("A face of element " + std::to_string(cell.getId()) +
-                                      " is shared by more than two volume elements");
-            shared.setNeighbour(cell.getId());
+            faces[known->second].setNeighbour(cell.getId());
+            // A face has two sides: once matched it is done with, which keeps
+            // the table at the size of the front of open faces rather than of
+            // the whole mesh.
+            open.erase(known);
             continue;
         }
         // The first cell that meets a face owns it (and has the lower cell
@@ -148,16 +148,28 @@ std::string OFMesh_IO::patchFor(const std::string& entityName)
     return word;
 }
 
-void OFMesh_IO::assignPatches(Mesh* mesh, const std::unordered_map<vector_with_hash, std::size_t>& seen)
+void OFMesh_IO::refuseFacesOfMoreThanTwoCells(const OpenFaces& open) const
+{
+    // A third cell on a matched face finds it gone and opens it again, so the
+    // face would be written twice: an internal face whose node set is still
+    // open is such a face.
+    for (const Face& face : faces) {
+        if (!face.isBoundary() && open.count(vector_with_hash(face.getNodes())) > 0)
+            throw tavin_exception("A face of element " + std::to_string(face.getOwner()) +
+                                  " is shared by more than two volume elements");
+    }
+}
+
+void OFMesh_IO::assignPatches(Mesh* mesh, const OpenFaces& open)
 {
     for (const auto& element : mesh->elementList()) {
         if (element->getDimension() != 2)
             continue;
         for (const Face& face : element->getFaces()) {
-            auto known = seen.find(vector_with_hash(face.getNodes()));
-            // A surface element inside the cell zone does not make its face a
-            // boundary: the face stays internal and is written once.
-            if (known == seen.end() || !faces[known->second].isBoundary())
+            // Only open faces are boundary faces: a surface element inside the
+            // cell zone leaves its (internal) face as it is, written once.
+            auto known = open.find(vector_with_hash(face.getNodes()));
+            if (known == open.end())
                 continue;
             faces[known->second].setPatch(patchFor(element->getEntity()->getName()));
         }
@@ -251,7 +263,7 @@ void OFMesh_IO::calculateFaces(Mesh* mesh)
     patchStarts.clear();
     patchOfEntity.clear();
     cellNumbers.clear();
-    std::unordered_map<vector_with_hash, std::size_t> seen;
+    OpenFaces open;
 
     timer.startLap("cal 1");
     for (const auto& entity : mesh->entityList()) {
@@ -259,7 +271,7 @@ void OFMesh_IO::calculateFaces(Mesh* mesh)
             continue;
         for (const auto& element : entity->getElements()) {
             if (element->getDimension() == 3)
-                addCell(*element, mesh, seen);
+                addCell(*element, mesh, open);
         }
     }
     cellsFromNames = !faces.empty();
@@ -269,15 +281,16 @@ void OFMesh_IO::calculateFaces(Mesh* mesh)
     if (faces.empty()) {
         for (const auto& element : mesh->elementList()) {
             if (element->getDimension() == 3)
-                addCell(*element, mesh, seen);
+                addCell(*element, mesh, open);
         }
     }
     timer.stopLap();
 
     timer.startLap("cal 3");
-    assignPatches(mesh, seen);
+    refuseFacesOfMoreThanTwoCells(open);
+    assignPatches(mesh, open);
     timer.stopLap();
-    seen = {}; // the matching table is done with: free it before reordering
+    open = {}; // free the matching table before reordering
 
     // Internal faces first, by owner then neighbour cell (OpenFOAM's
     // upper-triangular order); then the patches in order.

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "mesh/Face.h"
+#include "mesh/IdNumbering.h"
 #include "mesh/Mesh_IO.h"
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,8 +38,11 @@ public:
 
 private:
     void calculateFaces(Mesh* mesh);
-    void addCell(const Element& cell, Mesh* mesh, std::unordered_map<vector_with_hash, std::size_t>& seen);
-    void assignPatches(Mesh* mesh, const std::unordered_map<vector_with_hash, std::size_t>& seen);
+    // Faces seen once so far (matched faces leave it), by node set.
+    using OpenFaces = std::unordered_map<vector_with_hash, std::size_t>;
+    void addCell(const Element& cell, Mesh* mesh, OpenFaces& open);
+    void refuseFacesOfMoreThanTwoCells(const OpenFaces& open) const;
+    void assignPatches(Mesh* mesh, const OpenFaces& open);
     std::string patchFor(const std::string& entityName);
 
     // Where a face goes: group 0 = internal faces, then one group per patch.
@@ -59,8 +64,10 @@ private:
     void writeBoundary(const std::string& file) const;
     int cellOf(int elementId) const;
 
-    // After calculateFaces: internal faces, then boundary faces by patch.
-    std::vector<Face> faces;
+    // After calculateFaces: internal faces, then boundary faces by patch. A
+    // deque grows in blocks: a vector's doubling would briefly hold the table
+    // twice, which for a million cells is hundreds of megabytes.
+    std::deque<Face> faces;
     // OpenFOAM patch names, in order of first appearance ("defaultFaces" last).
     std::vector<std::string> patchNames;
     std::map<std::string, int> patchSizes;
@@ -70,7 +77,7 @@ private:
     // node id -> point number from 0 (-1: not written); node ids are 1..N.
     std::vector<int> pointNumbers;
     // element id -> cell number from 0.
-    std::unordered_map<int, int> cellNumbers;
+    IdNumbering cellNumbers;
     // True when the cells are those of the named entities (their nodes are
     // the points), false when all volume elements are cells (all nodes).
     bool cellsFromNames = false;
