@@ -177,4 +177,42 @@ TEST_F(GeometryDataPrepareTest, PlanarDescriptionTurnsDownwardFacesUp)
     EXPECT_EQ(data->getDomains().size(), 2u);
 }
 
+// In 2D the faces are the domains and the edges the boundaries; an edge
+// between two faces relates to both.
+TEST_F(GeometryDataPrepareTest, PlanarRelationsRunThroughSharedEdges)
+{
+    TopTools_ListOfShape rectangles;
+    rectangles.Append(fixtures::rectangle(1, 1, 0.5, 0.5));
+    rectangles.Append(fixtures::rectangle(1, 1, 1.5, 0.5));
+    TopoDS_Shape fused = fuseShapes(rectangles);
+    std::vector<NamedShape> faces, edges;
+    for (const TopoDS_Shape& face : fixtures::subShapes(fused, TopAbs_FACE))
+        faces.emplace_back("Face_" + std::to_string(faces.size() + 1), face);
+    TopTools_IndexedMapOfShape distinctEdges;
+    TopExp::MapShapes(fused, TopAbs_EDGE, distinctEdges);
+    for (int i = 1; i <= distinctEdges.Extent(); ++i)
+        edges.emplace_back("Edge_" + std::to_string(i), distinctEdges(i));
+    nlohmann::json description = emptyDescription();
+    description["faces"] = savedRecords(folder.str(), faces, false);
+    description["edges"] = savedRecords(folder.str(), edges, false);
+
+    auto data = prepared(description);
+
+    EXPECT_EQ(data->getDimension(), 2);
+    EXPECT_EQ(groupNames(data->getDomains()), (std::vector<std::string>{"Face_1", "Face_2"}));
+    EXPECT_EQ(data->getBoundaries().size(), 7u);
+    int shared = 0;
+    for (const auto& [name, neighbours] : data->getRelations()) {
+        if (name.rfind("Edge_", 0) != 0 || neighbours.size() != 2)
+            continue;
+        ++shared;
+        EXPECT_EQ(neighbours, (std::vector<std::string>{"Face_1", "Face_2"}));
+        auto boundary = data->getBoundary(name);
+        EXPECT_FALSE(boundary->isInDomain());
+        EXPECT_EQ(groupNames(boundary->getDomains()), (std::vector<std::string>{"Face_1", "Face_2"}));
+    }
+    EXPECT_EQ(shared, 1);
+    EXPECT_EQ(data->getRelations()["Face_1"].size(), 4u);
+}
+
 } // namespace

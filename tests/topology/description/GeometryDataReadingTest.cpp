@@ -219,4 +219,38 @@ TEST_F(GeometryDataReadingTest, VariablesPassThroughAndOperationsAreNotRunSilent
     EXPECT_THROW(GeometryData(description, folder.str()), tavin_exception);
 }
 
+TEST_F(GeometryDataReadingTest, CopySharesEntitiesAndGroupsButNotRelationsOrSettings)
+{
+    nlohmann::json description = twoBoxesDescription(folder.str(), boxes);
+    description["relations"] = GeometryData::Relations{{"Solid_1", {}}};
+    description["variables"] = {{"a", 1}};
+    description["hasMeshData"] = true;
+    description["meshFile"] = "mesh.msh";
+    description["geometryUnit"] = "cm";
+    GeometryData original(description, folder.str());
+
+    GeometryData copy(original);
+
+    EXPECT_EQ(copy.getEntities(), original.getEntities());
+    EXPECT_EQ(copy.getDomains(), original.getDomains());
+    EXPECT_EQ(copy.getBoundaries(), original.getBoundaries());
+    EXPECT_EQ(copy.getGeometryUnit(), GeometryUnit::CM);
+    EXPECT_EQ(copy.getDimension(), 3);
+    EXPECT_EQ(copy.getWorkingDirectory(), folder.str());
+    EXPECT_TRUE(copy.getRelations().empty());
+    EXPECT_TRUE(copy.getVariables().is_null());
+    EXPECT_EQ(copy.getMeshFile(), "");
+}
+
+TEST_F(GeometryDataReadingTest, PartitionShapeDefaultsToTheFusedDomainShapes)
+{
+    auto data = read(twoBoxesDescription(folder.str(), boxes));
+    TopoDS_Shape partition = data->getPartitionShape();
+    EXPECT_EQ(fixtures::countDistinctSubShapes(partition, TopAbs_SOLID), 2);
+    EXPECT_EQ(fixtures::countDistinctSubShapes(partition, TopAbs_FACE), 11);
+    ShapeStatistics statistics = data->getPartitionStatistics();
+    EXPECT_NEAR(statistics.maxX - statistics.minX, 2.0, 1e-6);
+    EXPECT_NEAR(statistics.volume, 2.0, 1e-9);
+}
+
 } // namespace
