@@ -83,7 +83,8 @@ int GmshLineReader::readCountLine(const char* what, std::size_t minimumEntryByte
         fail(describe((std::string(what) + " count").c_str(), token));
     if (count < 0)
         fail("negative " + std::string(what) + " count " + std::string(token));
-    std::uint64_t rest = fileSize > consumed ? fileSize - consumed : 0;
+    // The last line of a file may lack its newline: one byte of grace.
+    std::uint64_t rest = (fileSize > consumed ? fileSize - consumed : 0) + 1;
     if (static_cast<std::uint64_t>(count) > rest / minimumEntryBytes ||
         count > std::numeric_limits<int>::max())
         fail(std::string(what) + " count " + std::string(token) + " is larger than the rest of the file can hold");

@@ -23,9 +23,10 @@ const char* const openFailure = "Mesh file cannot be opened";
 const char* const writeFailure = "Mesh file cannot be written";
 
 // Smallest number of bytes one entry of a section takes in a file
-// ("1 0 0 0\n", "1 2 2 1 1 1 2\n", "1 a\n"); bounds the counts.
+// ("1 0 0 0\n"; "1 1 1 1 1 2\n", a line with one tag and two nodes, the
+// fewest any kind has; "1 a\n"); bounds the counts.
 constexpr std::size_t minimumNodeLine = 8;
-constexpr std::size_t minimumElementLine = 14;
+constexpr std::size_t minimumElementLine = 12;
 constexpr std::size_t minimumNameLine = 4;
 
 int capacityFor(std::uint64_t present, int added)

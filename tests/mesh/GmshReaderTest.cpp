@@ -136,6 +136,15 @@ TEST_F(GmshReader, SectionNamesAreMatchedByTheirBeginning)
     EXPECT_EQ(mesh->getElementCount(), 1u);
 }
 
+TEST_F(GmshReader, CountBoundAdmitsTightlyPackedFiles)
+{
+    // The shortest possible element lines, the last one without a newline:
+    // the bound on counts must not refuse them.
+    auto mesh = read("$PhysicalNames\n1\n1 a\n$EndPhysicalNames\n$Nodes\n3\n1 0 0 0\n2 0 0 0\n3 0 0 0\n"
+                     "$Elements\n2\n1 1 1 1 1 2\n2 1 1 1 2 3");
+    EXPECT_EQ(mesh->getElementCount(), 2u);
+}
+
 TEST_F(GmshReader, MissingFileCannotBeOpened)
 {
     auto mesh = std::make_shared<Mesh>();

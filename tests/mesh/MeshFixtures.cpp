@@ -49,14 +49,19 @@ std::shared_ptr<Element> addElement(Mesh& mesh, ElementTypes type, const std::ve
     return element;
 }
 
+void addTwoTetrahedraNodes(Mesh& mesh)
+{
+    addNode(mesh, 0, 0, 0);
+    addNode(mesh, 1, 0, 0);
+    addNode(mesh, 0, 1, 0);
+    addNode(mesh, 0, 0, 1);
+    addNode(mesh, 0.3, 0.3, -1);
+}
+
 std::shared_ptr<Mesh> twoTetrahedra()
 {
     auto mesh = std::make_shared<Mesh>();
-    addNode(*mesh, 0, 0, 0);
-    addNode(*mesh, 1, 0, 0);
-    addNode(*mesh, 0, 1, 0);
-    addNode(*mesh, 0, 0, 1);
-    addNode(*mesh, 0.3, 0.3, -1);
+    addTwoTetrahedraNodes(*mesh);
     auto solid = solidEntity("Solid_1", 1);
     auto face = faceEntity("Face_1", 2);
     mesh->addEntity(solid);

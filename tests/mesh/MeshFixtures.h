@@ -24,6 +24,10 @@ std::shared_ptr<Element> addElement(Mesh& mesh, ElementTypes type, const std::ve
 // Adds node id = node count + 1 at (x, y, z).
 std::shared_ptr<Node> addNode(Mesh& mesh, double x, double y, double z);
 
+// The five nodes of twoTetrahedra: (0,0,0), (1,0,0), (0,1,0), (0,0,1) and
+// (0.3,0.3,-1), below the triangle 1-2-3.
+void addTwoTetrahedraNodes(Mesh& mesh);
+
 // Two tetrahedra (1,2,3,4) and (1,3,2,5) sharing the triangle 1-2-3, both on
 // "Solid_1" (id 1), and their six outer triangles on "Face_1" (id 2). The
 // triangles come first (ids 1..6), the tetrahedra are ids 7 and 8.

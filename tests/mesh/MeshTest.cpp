@@ -190,11 +190,7 @@ TEST(Mesh, InwardEdgesJoinAFaceToItsSolidNeighbours)
     // solid neighbours off the face are node 4 (first tetrahedron) and node 5
     // (second one).
     Mesh mesh;
-    addNode(mesh, 0, 0, 0);
-    addNode(mesh, 1, 0, 0);
-    addNode(mesh, 0, 1, 0);
-    addNode(mesh, 0, 0, 1);
-    addNode(mesh, 0.3, 0.3, -1);
+    fixtures::addTwoTetrahedraNodes(mesh);
     auto solid = fixtures::solidEntity("Solid_1", 1);
     // The unit square at z = 0 is a face of the unit box, so the box contains it.
     auto face = fixtures::faceEntity("Face_1", 2);

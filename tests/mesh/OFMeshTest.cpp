@@ -203,10 +203,8 @@ TEST_F(OFMesh, FilesCarryTheBannerAndHeader)
 TEST_F(OFMesh, UncoveredBoundaryFacesFormTheDefaultPatch)
 {
     // Only the three outer faces of the first tetrahedron are covered.
-    auto mesh = fixtures::twoTetrahedra();
     auto partial = std::make_shared<Mesh>();
-    for (const auto& node : mesh->getNodes())
-        addNode(*partial, node->getX(), node->getY(), node->getZ());
+    fixtures::addTwoTetrahedraNodes(*partial);
     auto solid = fixtures::solidEntity("Solid_1", 1);
     auto wall = fixtures::faceEntity("Wall", 2);
     partial->addEntity(solid);
@@ -273,11 +271,7 @@ TEST_F(OFMesh, WithoutASolidEntityEveryVolumeElementIsACell)
     // The same two tetrahedra, on an entity read from a file (no real
     // geometry, so not a solid): no name is passed to the writer.
     auto mesh = std::make_shared<Mesh>();
-    addNode(*mesh, 0, 0, 0);
-    addNode(*mesh, 1, 0, 0);
-    addNode(*mesh, 0, 1, 0);
-    addNode(*mesh, 0, 0, 1);
-    addNode(*mesh, 0.3, 0.3, -1);
+    fixtures::addTwoTetrahedraNodes(*mesh);
     addNode(*mesh, 7, 7, 7); // used by no cell: still a point
     auto body = std::make_shared<MeshEntity>("Body", 1);
     mesh->addEntity(body);
