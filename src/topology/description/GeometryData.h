@@ -91,6 +91,40 @@ public:
     // for geometryData with dimension other than 2 or 3.".
     void calculatePartition();
 
+    // ---- geometry operations (scheduled by "operate", GeometryOperations*.cpp) ----
+    // Imports the CAD files (names relative to the working directory; names
+    // leading out of it are refused), repairs and fuses them, and replaces
+    // the entities and relations by those of the fused shape (renumberEntities),
+    // which becomes the partition shape. Sets the dimension by the contents,
+    // marks the shape changed and saves the entities.
+    void readCADfiles(const std::vector<std::string>& fileNames);
+
+    // Replaces the entities by the pieces of the fused domain shapes, with the
+    // relations of the description's dimension; marks the shape changed and
+    // saves the entities. The partition shape is kept.
+    void partition();
+
+    // Surrounds the geometry with air (AirBuilder; terminals: names of planar
+    // faces at which the air is cut, 3D only), renumbers the entities of the
+    // fused result and adds the groups "air", "air_infinity", "air_axis" and,
+    // for the application type "KESTRIMOR" in 3D, "Terminal<n>". Raises
+    // "Dimension of GeometryData is <n>is not supported" unless the dimension
+    // is 2 or 3, AirBuilder's errors, and the group error when a group
+    // matches no entity.
+    void addAir(double padding, const std::vector<std::string>& terminals);
+
+    // Scales every primary entity about the origin, saves the entities,
+    // rebuilds the group shapes and the partition shape. A zero or non-finite
+    // factor is refused.
+    void scale(double factor);
+
+    // Appends entities for the distinct edges ("Edge_<i>", id i), faces
+    // ("Face_<j>", id nEdges + j) and solids ("Solid_<k>", id nEdges + nFaces
+    // + k) of the fused shape, and records which faces bound which solids
+    // (relationDimension 3) or which edges bound which faces (2), by OCCT
+    // identity of the sub-shapes; any other value records none.
+    void renumberEntities(const TopoDS_Shape& fused, int relationDimension);
+
     // ---- writing ----
     // The description object (entities, groups with mesh statistics, relations,
     // statistics, settings). Creates "/vtk" (and "/geometry/raw/"), writes the
