@@ -450,6 +450,8 @@ void NetgenMesh::addSegment(int p1, int p2, int edge)
 
 void NetgenMesh::addSurfaceElement(int type, const std::vector<int>& points, int index)
 {
+    // Netgen crashes on a surface element whose index names no face descriptor.
+    checkRange(index, mesh->GetNFD(), "face descriptor");
     mesh->AddSurfaceElement(filledElement(netgen::Element2d(type == 3 ? 4 : 3), points, index, *mesh));
 }
 

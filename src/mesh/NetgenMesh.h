@@ -184,7 +184,8 @@ public:
     // Segment p1 -> p2 on edge number `edge` (edgenr edge + 1); (u, v) of the
     // ends are the points' x and y.
     void addSegment(int p1, int p2, int edge);
-    // type 3 (QUAD) takes 4 points, anything else 3.
+    // type 3 (QUAD) takes 4 points, anything else 3. index must name a face
+    // descriptor (tavin_exception otherwise).
     void addSurfaceElement(int type, const std::vector<int>& points, int index);
     // type 6 (PRISM) takes 6 points, anything else 4.
     void addVolumeElement(int type, const std::vector<int>& points, int index);

@@ -1,0 +1,88 @@
+// The daily meshing log.
+#include "NetgenMeshFixtures.h"
+#include "common/TestSupport.h"
+#include "misc/Environment.h"
+
+#include <BRepBuilderAPI_MakeEdge.hxx>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+
+namespace {
+
+std::string todaysLog()
+{
+    return getDatedLogPrefix() + ".tavin-meshing.log";
+}
+
+// Netgen's stream goes back to standard output when a test is done: the log
+// file lives in a temporary folder that is removed.
+struct RestoreNetgenStreams
+{
+    ~RestoreNetgenStreams()
+    {
+        netgen::mycout = &std::cout;
+        netgen::myerr = &std::cerr;
+    }
+};
+
+void meshAnEdge()
+{
+    auto edge = makeOccGeometry(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(3, 0, 0)).Edge());
+    NetgenMesh mesh;
+    mesh.prepare(edge, meshParameters(1, 0));
+    mesh.generateEdgeMesh(edge, *meshParameters(1, 0)); // writes "NP = ..." to Netgen's log
+}
+
+} // namespace
+
+TEST(NetgenMeshingLog, NetgenLogsIntoTheDatedFileOfTheTemporaryFolder)
+{
+    RestoreNetgenStreams restore;
+    ScopedTempFolder temp;
+    std::filesystem::create_directory(temp.folder().path() / "tavin");
+
+    openMeshingLog();
+    meshAnEdge();
+    flushMeshingLog();
+    const std::string first = readTextFile(todaysLog());
+    EXPECT_NE(first.find("NP = 4"), std::string::npos) << first;
+
+    // A second run of the same day appends to the same file.
+    openMeshingLog();
+    meshAnEdge();
+    flushMeshingLog();
+    EXPECT_EQ(readTextFile(todaysLog()), first + first);
+}
+
+TEST(NetgenMeshingLog, AnotherTemporaryFolderGetsItsOwnLog)
+{
+    RestoreNetgenStreams restore;
+    for (int run = 0; run < 2; ++run) {
+        ScopedTempFolder temp;
+        std::filesystem::create_directory(temp.folder().path() / "tavin");
+        openMeshingLog();
+        meshAnEdge();
+        flushMeshingLog();
+        EXPECT_NE(readTextFile(todaysLog()).find("NP = 4"), std::string::npos) << run;
+    }
+}
+
+TEST(NetgenMeshingLog, MissingFolderSendsTheLogToStandardOutputAndSaysSoOnce)
+{
+    RestoreNetgenStreams restore;
+    ScopedTempFolder temp; // without its "tavin" folder
+
+    testing::internal::CaptureStderr();
+    openMeshingLog();
+    openMeshingLog();
+    const std::string errors = testing::internal::GetCapturedStderr();
+
+    const std::string notice = "Could not open meshing.log file. Meshing log will be redrected to cout\n";
+    EXPECT_EQ(errors, notice);
+    EXPECT_EQ(netgen::mycout, &std::cout);
+    EXPECT_EQ(netgen::myerr, &std::cerr);
+    EXPECT_FALSE(std::filesystem::exists(todaysLog()));
+}
