@@ -272,6 +272,28 @@ TEST_F(GeometryOperationsTest, AddAirWithoutParametersPadsByHalfTheDiagonalAndGr
     EXPECT_THROW(data->getBoundary("air_axis"), tavin_exception);
 }
 
+TEST_F(GeometryOperationsTest, AddAirKeepsThePreprocessorsGroupsOnTheRenumberedEntities)
+{
+    TopoDS_Shape cube = fixtures::box(1, 1, 1);
+    std::vector<NamedShape> faces = namedFaces(cube);
+    nlohmann::json description = describe({{"cube", cube}}, faces);
+    description["groupMode"] = "groupsFromPreprocessor";
+    description["domains"] = nlohmann::json::array({groupRecord("part", {"cube"})});
+    description["boundaries"] = nlohmann::json::array({groupRecord("end", {faceNamedAtX(faces, 1.0)})});
+    description["operate"] = operate("addAir", {{"function", "addAir"}, {"padding", 1.0}});
+
+    auto data = construct(description);
+
+    auto part = data->getDomain("part");
+    ASSERT_EQ(part->getEntities().size(), 1u);
+    EXPECT_EQ(part->getEntities()[0]->getName().rfind("Solid_", 0), 0u);
+    EXPECT_NEAR(getVolume(part->getShape()), 1.0, 1e-9);
+    auto end = data->getBoundary("end");
+    ASSERT_EQ(end->getEntities().size(), 1u);
+    EXPECT_NEAR(statisticsOf(end->getShape()).centreX, 1.0, tolerance);
+    EXPECT_EQ(data->getDomain("air")->getEntities().size(), 1u);
+}
+
 TEST_F(GeometryOperationsTest, TerminalGroupsAreMadeForKestrimorOnly)
 {
     TopoDS_Shape cube = fixtures::box(1, 1, 1);
