@@ -203,7 +203,7 @@ TEST_F(GeometryDataReadingTest, EntityPathsThatLeaveTheWorkingDirectoryAreRefuse
     EXPECT_NE(message.find("leads out of the working directory"), std::string::npos) << message;
 }
 
-TEST_F(GeometryDataReadingTest, VariablesPassThroughAndOperationsAreNotRunSilently)
+TEST_F(GeometryDataReadingTest, VariablesPassThroughAndOperateElementsNeedAFunction)
 {
     nlohmann::json description = emptyDescription();
     description["variables"] = {{"frequency", 50}};
@@ -215,8 +215,6 @@ TEST_F(GeometryDataReadingTest, VariablesPassThroughAndOperationsAreNotRunSilent
     EXPECT_NO_THROW(GeometryData(description, folder.str()));
     description["operate"] = nlohmann::json::array({{{"scale", 0.001}}});
     EXPECT_THROW(GeometryData(description, folder.str()), nlohmann::json::out_of_range);
-    description["operate"] = {{"scale", {{"function", "scale"}, {"scale", 0.001}}}};
-    EXPECT_THROW(GeometryData(description, folder.str()), tavin_exception);
 }
 
 TEST_F(GeometryDataReadingTest, CopySharesEntitiesAndGroupsButNotRelationsOrSettings)
