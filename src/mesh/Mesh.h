@@ -11,6 +11,7 @@
 #include <vector>
 
 class NetgenMesh;
+class gp_Trsf;
 
 // The finished mesh of a whole model: nodes, elements and one entity mesh per
 // named entity. It owns all of them by std::shared_ptr; every link between
@@ -98,11 +99,22 @@ public:
     void setFormatVersion(float version) { formatVersion = version; }
 
     // ---- Netgen hand-over ----
-    // toNetgenMesh() and getEntityNetgenMesh(name, gp_Trsf) (the whole mesh,
-    // or one entity's mesh, as a new NetgenMesh) belong here. Implement them
-    // in a unit of their own next to NetgenMesh, so that this header, which
-    // the geometry layer includes, stays free of Netgen headers (NetgenMesh
-    // is only forward-declared).
+    // Implemented in a unit of their own next to NetgenMesh, so that this
+    // header, which the geometry layer includes, stays free of Netgen headers
+    // (NetgenMesh is only forward-declared).
+
+    // The whole mesh for refinement: Netgen point i = node i; segments on
+    // edge entities numbered 1, 2, ... in entity order (the entity id -> edge
+    // number table is printed), triangles (quadrilaterals) on face entities
+    // numbered likewise, volume elements with their entity's id as domain.
+    std::shared_ptr<NetgenMesh> toNetgenMesh() const;
+    // The mesh of the entity of that name, its points moved by the
+    // transformation, as the seed of a meshing step: edge number 1, surface
+    // number 1, domain 1. An edge's segments are turned to run along its
+    // curve. Throws "Could not find mesh for entity <name>" for an unknown
+    // name and "No elements attached to staring vertex found for entity
+    // <name>" for an edge without elements.
+    std::shared_ptr<NetgenMesh> getEntityNetgenMesh(std::string name, gp_Trsf transformation) const;
 
     // ---- auxiliary edges ----
     // Adds an entity mesh "<name>_CH" (id 0, not primary) holding a line from

@@ -1,5 +1,7 @@
 #include "Scenarios.h"
 
+#include "ScenarioMeshing.h"
+
 std::string testRoot()
 {
     return TAVIN_TEST_ROOT;
@@ -7,6 +9,17 @@ std::string testRoot()
 
 std::vector<Scenario> runList()
 {
-    // The meshing scenarios join this list as the mesher grows.
-    return {};
+    return {
+        {"testMeshingEdges", testMeshingEdges},
+        {"testMeshingWire", testMeshingWire},
+        {"testMeshingFace", testMeshingFace},
+        {"testMeshingFaces", testMeshingFaces},
+        {"testMeshingSphereFaces", testMeshingSphereFaces},
+        {"testMeshingBox", testMeshingBox},
+        {"testMeshingCompound", testMeshingCompound},
+        {"testMeshingStep", testMeshingStep},
+        {"testMeshingStep2", testMeshingStep2},
+        {"testMeshingStep3", testMeshingStep3},
+        {"test2DBoundaryLayers1", test2DBoundaryLayers1},
+    };
 }

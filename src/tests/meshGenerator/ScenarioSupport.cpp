@@ -1,0 +1,55 @@
+#include "ScenarioSupport.h"
+
+#include "mesh/Mesh.h"
+#include "mesh/MeshGenerator.h"
+#include "topology/TopoEntity.h"
+
+#include <TopExp_Explorer.hxx>
+
+#include <cmath>
+#include <iostream>
+
+namespace {
+
+bool withinTenPercent(std::uint64_t actual, int expected)
+{
+    if (actual == 0)
+        return false;
+    const double count = static_cast<double>(actual);
+    return std::fabs(count - expected) / count < 0.1;
+}
+
+} // namespace
+
+ScenarioOutcome runMeshingScenario(const MeshingScenario& scenario, const std::string& folder)
+{
+    std::cout << scenario.name << "()" << std::endl;
+    ScenarioOutcome outcome;
+    outcome.mesh = scenario.mesh(folder);
+    outcome.mesh->exportMesh(folder + "/" + scenario.outputFile, "GMSH", 0);
+    std::cout << scenario.name << "() FINISHED" << std::endl;
+    outcome.countsMatch = checkMeshCounts(outcome.mesh, scenario.expectedNodes, scenario.expectedElements);
+    return outcome;
+}
+
+bool checkMeshCounts(std::shared_ptr<Mesh> mesh, int expectedNodes, int expectedElements)
+{
+    return withinTenPercent(mesh->getNodeCount(), expectedNodes)
+        || withinTenPercent(mesh->getElementCount(), expectedElements);
+}
+
+std::vector<std::shared_ptr<TopoEntity>> registerSubShapes(MeshGenerator& generator, const TopoDS_Shape& shape,
+                                                           TopAbs_ShapeEnum type, const EntityNaming& naming)
+{
+    std::vector<std::shared_ptr<TopoEntity>> accepted;
+    int number = naming.firstNumber;
+    for (TopExp_Explorer explorer(shape, type); explorer.More(); explorer.Next()) {
+        auto entity = std::make_shared<TopoEntity>(explorer.Current(), naming.prefix + std::to_string(number), 0);
+        const bool added = generator.addEntity(entity);
+        if (added)
+            accepted.push_back(entity);
+        if (added || naming.advanceOnEveryVisit)
+            ++number;
+    }
+    return accepted;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <TopAbs_ShapeEnum.hxx>
+#include <TopoDS_Shape.hxx>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Mesh;
+class MeshGenerator;
+class TopoEntity;
+
+// One meshing scenario: what it is called, what it writes and the counts it
+// expects. mesh(folder) builds the shape (reading input files from folder),
+// registers the entities, sets the parameters and generates.
+struct MeshingScenario
+{
+    std::string name;
+    std::string outputFile;
+    int expectedNodes = 0;
+    int expectedElements = 0;
+    std::function<std::shared_ptr<Mesh>(const std::string& folder)> mesh;
+    // STEP scenarios only: the file read from the folder and the sizes.
+    std::string inputFile;
+    double maxh = 0;
+    double minh = 0;
+};
+
+struct ScenarioOutcome
+{
+    std::shared_ptr<Mesh> mesh;
+    bool countsMatch = false;
+};
+
+// The common course: prints "<name>()", meshes, writes the mesh as Gmsh to
+// folder + "/" + outputFile, prints "<name>() FINISHED" and checks the counts.
+// Errors of the layers below pass through.
+ScenarioOutcome runMeshingScenario(const MeshingScenario& scenario, const std::string& folder);
+
+// True when the node count, or else the element count, lies within 10 % of
+// the expectation, relative to the mesh's own count. A mesh without nodes
+// (elements) fails that part of the check.
+bool checkMeshCounts(std::shared_ptr<Mesh> mesh, int expectedNodes, int expectedElements);
+
+// Naming of registered sub-shapes: "<prefix><number>".
+struct EntityNaming
+{
+    std::string prefix;
+    int firstNumber = 1;
+    // false: the number advances only when the generator accepted the entity.
+    bool advanceOnEveryVisit = false;
+};
+
+// Visits the sub-shapes of the type in shape with an explorer (a shared
+// sub-shape once per occurrence), wraps each in a new entity named by naming
+// and registers it. Returns the accepted entities in order.
+std::vector<std::shared_ptr<TopoEntity>> registerSubShapes(MeshGenerator& generator, const TopoDS_Shape& shape,
+                                                           TopAbs_ShapeEnum type, const EntityNaming& naming);
