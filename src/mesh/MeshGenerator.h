@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class GeometryData;
 class Mesh;
 class MeshParameters;
 class NetgenMesh;
@@ -38,6 +39,12 @@ public:
     // from the shape. A shape of dimension 0 (null, vertex, shell, compsolid)
     // throws "Cannot initialize Mesh Generator, cannot determine type of shape".
     explicit MeshGenerator(const TopoDS_Shape& shape);
+    // On a prepared geometry description: as above on its partition shape
+    // (GeometryData::getPartitionShape), then every primary entity of the
+    // description is registered in its order without the duplicate check,
+    // keeping its id. Defined with the description (the mesh layer does not
+    // depend on it).
+    explicit MeshGenerator(const std::shared_ptr<GeometryData>& geometry);
     ~MeshGenerator();
     MeshGenerator(const MeshGenerator&) = delete;
     MeshGenerator& operator=(const MeshGenerator&) = delete;
