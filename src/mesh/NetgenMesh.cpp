@@ -61,6 +61,24 @@ void refreshFaceMaxH(netgen::OCCGeometry& geometry)
         geometry.face_maxh[i] = netgen::mparam.maxh;
 }
 
+const char* volumeFailure(netgen::MESHING3_RESULT result)
+{
+    switch (result) {
+    case netgen::MESHING3_GIVEUP:
+        return "gave up";
+    case netgen::MESHING3_NEGVOL:
+        return "negative volume";
+    case netgen::MESHING3_OUTERSTEPSEXCEEDED:
+        return "too many steps";
+    case netgen::MESHING3_TERMINATE:
+        return "terminated";
+    case netgen::MESHING3_BADSURFACEMESH:
+        return "bad surface mesh";
+    default:
+        return "unknown result";
+    }
+}
+
 void checkRange(int i, int count, const char* what)
 {
     if (i < 1 || i > count)
@@ -254,7 +272,11 @@ void NetgenMesh::generateVolumeMesh(const MeshParameters& parameters)
     applyParameters(parameters);
     runOcctGuarded([&] {
         mesh->CalcLocalH(netgen::mparam.grading);
-        netgen::MeshVolume(netgen::mparam, *mesh);
+        // Netgen reports a volume it could not fill only through the result:
+        // a partial volume mesh must not pass as a finished one.
+        const netgen::MESHING3_RESULT result = netgen::MeshVolume(netgen::mparam, *mesh);
+        if (result != netgen::MESHING3_OK)
+            throw tavin_exception("Netgen Exception: volume meshing failed (" + std::string(volumeFailure(result)) + ")");
         netgen::RemoveIllegalElements(*mesh);
         netgen::OptimizeVolume(netgen::mparam, *mesh);
     });

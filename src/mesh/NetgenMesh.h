@@ -114,7 +114,9 @@ public:
     // "Netgen Exception: ...".
     void generateSurfaceMesh(const std::shared_ptr<netgen::OCCGeometry>& geometry, const MeshParameters& parameters);
 
-    // Fills the closed surface mesh with tetrahedra and optimises them.
+    // Fills the closed surface mesh with tetrahedra and optimises them. A
+    // volume Netgen could not fill throws tavin_exception
+    // "Netgen Exception: volume meshing failed (...)".
     void generateVolumeMesh(const MeshParameters& parameters);
 
     // Grows quadrilateral layers (thicknesses innermost first, the first

@@ -13,14 +13,15 @@ namespace {
 // The solid mesh of a box made the way the pipeline makes it: every face
 // meshed from its edges and merged, then the volume.
 std::shared_ptr<NetgenMesh> meshBox(const TopoDS_Shape& box, const std::shared_ptr<MeshParameters>& parameters,
-                                    const std::shared_ptr<NetgenMesh>& main)
+                                    const std::shared_ptr<NetgenMesh>& main, int facesLeftOut = 0)
 {
     auto solid = std::make_shared<NetgenMesh>();
     auto geometry = makeOccGeometry(box);
     solid->setGeometry(geometry);
     solid->prepare(geometry, parameters);
     solid->shareLocalH(main);
-    for (TopExp_Explorer explorer(box, TopAbs_FACE); explorer.More(); explorer.Next()) {
+    int faces = 6 - facesLeftOut;
+    for (TopExp_Explorer explorer(box, TopAbs_FACE); explorer.More() && faces-- > 0; explorer.Next()) {
         solid->Ng_MergeMesh(meshFace(TopoDS::Face(explorer.Current()), parameters, main).face, -1);
         solid->calcSurfacesOfNode();
     }
@@ -66,4 +67,14 @@ TEST(NetgenMeshVolume, BoxFillsWithPositiveTetrahedraOfTheBoxVolume)
     main->Ng_MergeMesh(solid, 7);
     EXPECT_EQ(main->getVolumeElementDomain(main->getVolumeElementCount()), 7);
     EXPECT_EQ(main->getPointCount(), solid->getPointCount()); // the second copy fuses with the first
+}
+
+TEST(NetgenMeshVolume, OpenSurfaceFailsInsteadOfGivingAPartialMesh)
+{
+    // Netgen refuses the open surface with its own exception (a failed fill
+    // that Netgen only reports through its result throws tavin_exception).
+    ScopedTempFolder temp;
+    const TopoDS_Shape box = BRepPrimAPI_MakeBox(10, 20, 30).Shape();
+    auto parameters = meshParameters(10, 0);
+    EXPECT_THROW(meshBox(box, parameters, prepareMain(box, parameters), 1), std::exception);
 }
