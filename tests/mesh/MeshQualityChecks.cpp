@@ -18,10 +18,32 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
+#include <utility>
 
 namespace quality {
 
 namespace {
+
+// Collects a check's findings and reports their number with the first few,
+// so that one broken mesh does not bury the report in thousands of lines.
+class Findings
+{
+public:
+    explicit Findings(std::string what) : what(std::move(what)) {}
+    ~Findings() { EXPECT_EQ(count, 0) << what << ", for example:\n" << examples; }
+
+    void add(const std::string& finding)
+    {
+        if (++count <= 5)
+            examples += "  " + finding + "\n";
+    }
+
+private:
+    std::string what;
+    int count = 0;
+    std::string examples;
+};
 
 using Key = std::array<int, 3>;
 
@@ -72,20 +94,13 @@ std::map<Key, std::vector<int>> tetraFaces(const Mesh& mesh)
     return faces;
 }
 
-void expectLineOnEdge(const Element& line, const TopoDS_Shape& edge, double tolerance)
-{
-    for (const auto& node : line.getNodes())
-        EXPECT_LE(distanceTo(edge, pointOf(*node)), tolerance)
-            << "line element " << line.getId() << " node " << node->getId() << " is off its edge "
-            << line.getEntity()->getName();
-}
-
-void expectSurfaceElementOnFace(const Element& element, const TopoDS_Shape& face, double tolerance)
+// True when every node of the element lies within tolerance of the shape.
+bool nodesOnShape(const Element& element, const TopoDS_Shape& shape, double tolerance)
 {
     for (const auto& node : element.getNodes())
-        EXPECT_LE(distanceTo(face, pointOf(*node)), tolerance)
-            << "surface element " << element.getId() << " node " << node->getId() << " is off its face "
-            << element.getEntity()->getName();
+        if (distanceTo(shape, pointOf(*node)) > tolerance)
+            return false;
+    return true;
 }
 
 } // namespace
@@ -101,6 +116,7 @@ double tetraVolume(const Element& tetra)
 
 void expectConforming(const Mesh& mesh)
 {
+    Findings findings("the mesh is not conforming");
     const auto faces = tetraFaces(mesh);
     std::map<Key, int> triangles;
     for (const auto& element : mesh.elementList()) {
@@ -108,26 +124,27 @@ void expectConforming(const Mesh& mesh)
             continue;
         const auto n = element->getNodes();
         const Key key = sortedKey(n[0]->getId(), n[1]->getId(), n[2]->getId());
-        EXPECT_TRUE(triangles.emplace(key, element->getId()).second)
-            << "triangle " << element->getId() << " is meshed twice";
+        const std::string triangle =
+            "triangle " + std::to_string(element->getId()) + " of " + element->getEntity()->getName();
+        if (!triangles.emplace(key, element->getId()).second)
+            findings.add(triangle + " is meshed twice");
         const auto found = faces.find(key);
         if (found == faces.end()) {
-            ADD_FAILURE() << "triangle " << element->getId() << " of " << element->getEntity()->getName()
-                          << " bounds no tetrahedron";
+            findings.add(triangle + " bounds no tetrahedron");
             continue;
         }
         const auto& solids = found->second;
-        EXPECT_TRUE(solids.size() == 1 || (solids.size() == 2 && solids[0] != solids[1]))
-            << "triangle " << element->getId() << " of " << element->getEntity()->getName() << " bounds "
-            << solids.size() << " tetrahedra";
+        if (!(solids.size() == 1 || (solids.size() == 2 && solids[0] != solids[1])))
+            findings.add(triangle + " bounds " + std::to_string(solids.size()) + " tetrahedra of its solids");
     }
-    int boundaryFacesWithoutTriangle = 0;
     for (const auto& [key, solids] : faces) {
-        EXPECT_LE(solids.size(), 2u) << "a tetrahedron face is shared by " << solids.size() << " tetrahedra";
+        const std::string face = "tetrahedron face " + std::to_string(key[0]) + "-" + std::to_string(key[1]) + "-"
+            + std::to_string(key[2]);
+        if (solids.size() > 2)
+            findings.add(face + " is shared by " + std::to_string(solids.size()) + " tetrahedra");
         if (solids.size() == 1 && !triangles.count(key))
-            ++boundaryFacesWithoutTriangle;
+            findings.add(face + " is on the boundary, but no face mesh covers it");
     }
-    EXPECT_EQ(boundaryFacesWithoutTriangle, 0) << "tetrahedron faces on the boundary that no face mesh covers";
 }
 
 void expectPositiveTetrahedra(const Mesh& mesh)
@@ -140,12 +157,11 @@ void expectPositiveTetrahedra(const Mesh& mesh)
             total += volumes.back().second;
         }
     ASSERT_FALSE(volumes.empty());
+    Findings findings("tetrahedra without positive volume");
     const double floor = 1e-12 * std::fabs(total) / volumes.size();
-    int nonPositive = 0;
     for (const auto& [id, volume] : volumes)
-        if (volume <= floor && ++nonPositive <= 5)
-            ADD_FAILURE() << "tetrahedron " << id << " has volume " << volume;
-    EXPECT_EQ(nonPositive, 0) << "tetrahedra without positive volume";
+        if (volume <= floor)
+            findings.add("tetrahedron " + std::to_string(id) + " has volume " + std::to_string(volume));
 }
 
 void expectSolidVolumes(const Mesh& mesh, double tolerance)
@@ -174,29 +190,30 @@ void expectFaceAreas(const Mesh& mesh, double tolerance)
 
 void expectElementsOnTheirEntities(const Mesh& mesh, int stride)
 {
+    Findings findings("elements off the entity they are attached to");
     std::map<std::shared_ptr<MeshEntity>, std::unique_ptr<BRepClass3d_SolidClassifier>> classifiers;
     std::map<int, int> seen;
     for (const auto& element : mesh.elementList()) {
         const int dimension = element->getDimension();
         if (seen[dimension]++ % stride != 0)
             continue;
+        const std::string name = element->getTypeName() + " " + std::to_string(element->getId());
         const auto entity = element->getEntity();
-        ASSERT_TRUE(entity) << "element " << element->getId() << " has no entity";
-        ASSERT_EQ(entity->getDimension(), dimension)
-            << "element " << element->getId() << " sits on " << entity->getName();
+        if (!entity || entity->getDimension() != dimension) {
+            findings.add(name + (entity ? " sits on " + entity->getName() : " has no entity"));
+            continue;
+        }
         const TopoDS_Shape shape = entity->getShape();
         const double tolerance = 1e-6 * diagonalOf(shape) + 1e-9;
-        if (dimension == 1) {
-            expectLineOnEdge(*element, shape, tolerance);
-        } else if (dimension == 2) {
-            expectSurfaceElementOnFace(*element, shape, tolerance);
-        } else {
+        if (dimension == 3) {
             auto& classifier = classifiers[entity];
             if (!classifier)
                 classifier = std::make_unique<BRepClass3d_SolidClassifier>(shape);
             classifier->Perform(centreOf(*element), tolerance);
-            EXPECT_EQ(classifier->State(), TopAbs_IN)
-                << "volume element " << element->getId() << " is not inside " << entity->getName();
+            if (classifier->State() != TopAbs_IN)
+                findings.add(name + " is not inside " + entity->getName());
+        } else if (!nodesOnShape(*element, shape, tolerance)) {
+            findings.add(name + " has nodes off " + entity->getName());
         }
     }
 }
@@ -205,6 +222,7 @@ void expectNoInvertedSurfaceElements(const Mesh& mesh, const std::string& entity
 {
     const auto entity = mesh.getEntityByName(entityName);
     ASSERT_TRUE(entity) << entityName;
+    Findings findings("inverted or degenerate elements on " + entityName);
     std::optional<gp_Vec> reference;
     for (const auto& element : entity->getElements()) {
         const auto n = element->getNodes();
@@ -216,9 +234,8 @@ void expectNoInvertedSurfaceElements(const Mesh& mesh, const std::string& entity
                                       .Crossed(gp_Vec(pointOf(*n[t[0]]), pointOf(*n[t[2]])));
             if (!reference)
                 reference = normal;
-            EXPECT_GT(normal.Dot(*reference), 1e-12 * reference->SquareMagnitude())
-                << element->getTypeName() << " " << element->getId() << " of " << entityName
-                << " is inverted or degenerate";
+            if (normal.Dot(*reference) <= 1e-12 * reference->SquareMagnitude())
+                findings.add(element->getTypeName() + " " + std::to_string(element->getId()));
         }
     }
 }

@@ -29,7 +29,8 @@ struct GmshReport
 {
     long nodes = -1;
     long elements = -1;
-    std::string complaints;
+    int complaintCount = 0;
+    std::string firstComplaints; // the first few, to show in a failure
 };
 
 // Runs "gmsh -check" on the file: the counts gmsh read and every warning or
@@ -39,7 +40,8 @@ GmshReport checkWithGmsh(const std::string& path)
     GmshReport report;
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(("gmsh -check '" + path + "' 2>&1").c_str(), "r"), pclose);
     if (!pipe) {
-        report.complaints = "gmsh could not be started";
+        report.complaintCount = 1;
+        report.firstComplaints = "gmsh could not be started";
         return report;
     }
     static const std::regex count(R"(Info\s*:\s*(\d+) (nodes|elements)\s*)");
@@ -50,7 +52,8 @@ GmshReport checkWithGmsh(const std::string& path)
         if (std::regex_match(line, match, count))
             (match[2] == "nodes" ? report.nodes : report.elements) = std::stol(match[1]);
         else if (line.find("Warning") != std::string::npos || line.find("Error") != std::string::npos)
-            report.complaints += line;
+            if (++report.complaintCount <= 5)
+                report.firstComplaints += line;
     }
     return report;
 }
@@ -108,7 +111,7 @@ TEST_P(MeshingScenarioRun, CountsFileAndMeshAreRight)
     const GmshReport gmsh = checkWithGmsh((scratch.path() / scenario.outputFile).string());
     EXPECT_EQ(gmsh.nodes, static_cast<long>(mesh.getNodeCount()));
     EXPECT_EQ(gmsh.elements, static_cast<long>(mesh.getElementCount()));
-    EXPECT_EQ(gmsh.complaints, "");
+    EXPECT_EQ(gmsh.complaintCount, 0) << gmsh.firstComplaints;
 
     const Expectations expected = expectationsFor(scenario);
     EXPECT_EQ(mesh.getDimension(), expected.dimension);
