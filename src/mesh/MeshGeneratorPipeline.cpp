@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -47,6 +48,32 @@ int countShapes(const TopoDS_Shape& shape, TopAbs_ShapeEnum type, bool skipDegen
             ++count;
     return count;
 }
+
+// Turns a mesh (reverses its segments, inverts its surface elements) for as
+// long as it lives and turns it back at the end, also when a merge in between
+// throws: a cached entity mesh must never be left turned.
+class TemporaryTurn
+{
+public:
+    TemporaryTurn(std::shared_ptr<NetgenMesh> mesh, void (NetgenMesh::*turn)(), bool active)
+        : mesh(std::move(mesh)), turn(turn), active(active)
+    {
+        if (active)
+            (this->mesh.get()->*turn)();
+    }
+    ~TemporaryTurn()
+    {
+        if (active)
+            (mesh.get()->*turn)();
+    }
+    TemporaryTurn(const TemporaryTurn&) = delete;
+    TemporaryTurn& operator=(const TemporaryTurn&) = delete;
+
+private:
+    std::shared_ptr<NetgenMesh> mesh;
+    void (NetgenMesh::*turn)();
+    bool active;
+};
 
 void checkEntityCount(const char* kindPlural, const char* kindName, int inShape, int registered)
 {
@@ -99,22 +126,29 @@ void MeshGenerator::mergeEdgeEntities()
         netgen->Ng_MergeMesh(generate1DMesh(edge), edge->getId());
 }
 
+// Every merge looks up the points of the mesh merged so far, so the entity
+// meshes go into the main mesh smallest first: edges, then faces, then (in
+// three-dimensional runs) the solids with their interior points. The order
+// changes only the numbering of the points.
+
 void MeshGenerator::mergeFaceEntities()
 {
     const auto faces = registeredOfDimension(2);
     const int count = static_cast<int>(faces.size());
     if (progress)
         progress->reportPercent(1);
+    std::vector<std::shared_ptr<NetgenMesh>> faceMeshes;
     for (int k = 1; k <= count; ++k) {
-        const auto& face = faces[k - 1];
         if (progress)
             progress->postMessage("Meshing face " + std::to_string(k) + " / " + std::to_string(count));
-        netgen->Ng_MergeMesh(generate2DMesh(face), face->getId());
+        faceMeshes.push_back(generate2DMesh(faces[k - 1]));
         if (progress)
             progress->reportPercent(k * 100 / count);
     }
     for (const auto& edge : registeredOfDimension(1))
         mergeEdgeMesh(edge, edge->getId());
+    for (int k = 0; k < count; ++k)
+        netgen->Ng_MergeMesh(faceMeshes[k], faces[k]->getId());
 }
 
 void MeshGenerator::mergeSolidEntities()
@@ -128,6 +162,7 @@ void MeshGenerator::mergeSolidEntities()
     if (progress)
         progress->reportPercent(1);
     const int solidCount = solids.Extent();
+    std::vector<std::shared_ptr<NetgenMesh>> solidMeshes;
     for (int i = 1; i <= solidCount; ++i) {
         if (progress)
             progress->postMessage("Meshing solid " + std::to_string(i) + " / " + std::to_string(solidCount));
@@ -135,7 +170,7 @@ void MeshGenerator::mergeSolidEntities()
         if (!entity)
             throw tavin_exception("No matching entity found for OCCsolid_" + std::to_string(i));
         solidIndexMap[i] = entity->getId();
-        netgen->Ng_MergeMesh(generate3DMesh(entity), i);
+        solidMeshes.push_back(generate3DMesh(entity));
         if (progress)
             progress->reportPercent(i * 100 / solidCount);
     }
@@ -161,6 +196,9 @@ void MeshGenerator::mergeSolidEntities()
         if (const auto cached = entityMeshes.getNetgenMesh(entity))
             netgen->Ng_MergeMesh(cached, k);
     }
+
+    for (int i = 1; i <= solidCount; ++i)
+        netgen->Ng_MergeMesh(solidMeshes[i - 1], i);
 }
 
 void MeshGenerator::mergeEdgeMesh(const std::shared_ptr<TopoEntity>& entity, int index)
@@ -171,18 +209,9 @@ void MeshGenerator::mergeEdgeMesh(const std::shared_ptr<TopoEntity>& entity, int
         return;
     // The merged copy runs the way the entity's shape runs; the cached mesh
     // keeps its own direction, so that every run merges the same segments.
-    const bool reversed = entity->getShape().Orientation() == TopAbs_REVERSED;
-    if (reversed)
-        cached->reverseSegments();
-    try {
-        netgen->Ng_MergeMesh(cached, index);
-    } catch (...) {
-        if (reversed)
-            cached->reverseSegments();
-        throw;
-    }
-    if (reversed)
-        cached->reverseSegments();
+    const TemporaryTurn turned(cached, &NetgenMesh::reverseSegments,
+                               entity->getShape().Orientation() == TopAbs_REVERSED);
+    netgen->Ng_MergeMesh(cached, index);
 }
 
 // ---------------------------------------------------------------------------
@@ -270,16 +299,13 @@ void MeshGenerator::mergeFaceBoundary(const std::shared_ptr<TopoEntity>& entity,
             // Turned to run the way the wire uses the edge while it is merged;
             // turned back afterwards when it is the cached mesh itself.
             const bool differs = edgeEntity->getShape().Orientation() != edge.Orientation();
-            const bool flipped = differs != (edge.Orientation() == TopAbs_REVERSED);
-            if (flipped)
-                edgeMesh->reverseSegments();
+            const TemporaryTurn turned(edgeMesh, &NetgenMesh::reverseSegments,
+                                       differs != (edge.Orientation() == TopAbs_REVERSED));
             checkStop();
             ng->Ng_MergeMesh(edgeMesh, count);
             ++count;
             done.push_back(edgeEntity->getId());
             ng->restrictLocalHFrom(edgeMesh);
-            if (flipped)
-                edgeMesh->reverseSegments();
         }
     }
 }
@@ -329,6 +355,14 @@ std::shared_ptr<NetgenMesh> MeshGenerator::generate3DMesh(const std::shared_ptr<
 
 void MeshGenerator::mergeSolidBoundary(const std::shared_ptr<TopoEntity>& entity, const std::shared_ptr<NetgenMesh>& ng)
 {
+    // The faces are meshed first (meshing their edges), then merged after
+    // the edges: smallest first, as in the main mesh.
+    struct FaceUse
+    {
+        std::shared_ptr<NetgenMesh> mesh;
+        bool inverted;
+    };
+    std::vector<FaceUse> faceUses;
     const TopoDS_Shape solid = entity->getShape();
     TopTools_IndexedMapOfShape shells;
     TopExp::MapShapes(solid, TopAbs_SHELL, shells);
@@ -345,21 +379,20 @@ void MeshGenerator::mergeSolidBoundary(const std::shared_ptr<TopoEntity>& entity
                 throw tavin_exception("Could not getTopoEntity " + entity->getName()
                                       + " for 3D mesh. Please check input geometry!");
             }
-            const auto faceMesh = generate2DMesh(faceEntity);
             // Triangles face out of the solid: a face used against the
             // orientation it was meshed in is inverted while it is merged.
-            const bool flipped = faceEntity->getShape().Orientation() != face.Orientation()
+            const bool inverted = faceEntity->getShape().Orientation() != face.Orientation()
                 && face.Orientation() != TopAbs_INTERNAL;
-            if (flipped)
-                faceMesh->invertSurfaceElements();
-            checkStop();
-            ng->Ng_MergeMesh(faceMesh, -1);
-            ng->calcSurfacesOfNode();
-            if (flipped)
-                faceMesh->invertSurfaceElements();
+            faceUses.push_back({generate2DMesh(faceEntity), inverted});
         }
     }
     mergeSolidEdges(entity, ng);
+    for (const auto& use : faceUses) {
+        const TemporaryTurn turned(use.mesh, &NetgenMesh::invertSurfaceElements, use.inverted);
+        checkStop();
+        ng->Ng_MergeMesh(use.mesh, -1);
+    }
+    ng->calcSurfacesOfNode();
 }
 
 void MeshGenerator::mergeSolidEdges(const std::shared_ptr<TopoEntity>& entity, const std::shared_ptr<NetgenMesh>& ng)
@@ -379,7 +412,6 @@ void MeshGenerator::mergeSolidEdges(const std::shared_ptr<TopoEntity>& entity, c
         if (const auto cached = edgeEntity ? entityMeshes.getNetgenMesh(edgeEntity) : nullptr)
             ng->Ng_MergeMesh(cached, -1);
     }
-    ng->calcSurfacesOfNode();
 }
 
 void MeshGenerator::meshSolidVolume(const std::shared_ptr<TopoEntity>& entity, const std::shared_ptr<NetgenMesh>& ng)

@@ -187,19 +187,21 @@ MeshingScenario boundaryLayersScenario()
             }};
 }
 
+// The STEP parts are our own (generated, see the asset folder's README): their
+// expected counts are those of meshes that passed every quality check.
 MeshingScenario step1Scenario()
 {
-    return stepScenario("testMeshingStep", "workpiece1.stp", "testmesh_step1.msh", 3, 0.5, 12142, 67689);
+    return stepScenario("testMeshingStep", "workpiece1.stp", "testmesh_step1.msh", 3, 0.5, 15236, 85695);
 }
 
 MeshingScenario step2Scenario()
 {
-    return stepScenario("testMeshingStep2", "workpiece2.stp", "testmesh_step2.msh", 10, 0.1, 2431, 12844);
+    return stepScenario("testMeshingStep2", "workpiece2.stp", "testmesh_step2.msh", 10, 0.1, 2480, 13230);
 }
 
 MeshingScenario step3Scenario()
 {
-    return stepScenario("testMeshingStep3", "inductor1.step", "testmesh_step3.msh", 3, 0.5, 19846, 98028);
+    return stepScenario("testMeshingStep3", "inductor1.step", "testmesh_step3.msh", 3, 0.5, 17705, 93677);
 }
 
 bool runInScratchFolder(const MeshingScenario& scenario)
