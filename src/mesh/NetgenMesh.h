@@ -40,7 +40,9 @@ void flushMeshingLog();
 std::shared_ptr<netgen::OCCGeometry> makeOccGeometry(const TopoDS_Shape& shape);
 
 // One Netgen mesh and the operations the mesh generator runs on it. Numbers
-// of points, segments and elements are Netgen's 1-based numbers.
+// of points, segments and elements are Netgen's 1-based numbers. OCCT
+// failures inside Netgen calls (not std::exceptions) are thrown as
+// tavin_exception "Netgen Exception: <OCCT's message>".
 class NetgenMesh
 {
 public:
@@ -108,10 +110,12 @@ public:
     void divideEdge(const TopoDS_Edge& edge, std::vector<netgen::MeshPoint>& points, std::vector<double>& parameters) const;
 
     // Meshes the geometry's single face inside the segments merged into this
-    // mesh (one face descriptor (1, 1, 0, 1) is added). Logs to the meshing
-    // log. Netgen's failures, a face Netgen gave up on, fewer points than
-    // before and no triangles at all throw tavin_exception
-    // "Netgen Exception: ...".
+    // mesh (one face descriptor (1, 1, 0, 1) is added; the segments are
+    // completed for the packaged Netgen, see FaceBoundary.h). Logs to the
+    // meshing log. Netgen's failures, a face Netgen gave up on, fewer points
+    // than before and no triangles at all throw tavin_exception
+    // "Netgen Exception: ..."; a geometry of other than one face, or a
+    // segment on none of the face's edges, throws tavin_exception too.
     void generateSurfaceMesh(const std::shared_ptr<netgen::OCCGeometry>& geometry, const MeshParameters& parameters);
 
     // Fills the closed surface mesh with tetrahedra and optimises them. A
