@@ -26,7 +26,8 @@ bool isDegeneratedEdge(const TopoDS_Shape& shape)
 MeshGenerator::MeshGenerator(const TopoDS_Shape& shape)
     : shape(shape)
 {
-    switch (TopoEntity::dimensionOf(shape)) {
+    // A null shape (an unreadable file) has no dimension to ask for.
+    switch (shape.IsNull() ? 0 : TopoEntity::dimensionOf(shape)) {
     case 3:
         meshMode = 2;
         break;

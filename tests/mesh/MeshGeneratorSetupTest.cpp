@@ -63,7 +63,8 @@ TEST(MeshGeneratorSetup, ShapesWithoutEdgesFacesOrSolidsAreRefused)
     ScopedTempFolder temp;
     TopoDS_Compound empty;
     BRep_Builder().MakeCompound(empty);
-    const TopoDS_Shape refused[] = {firstOf(box(), TopAbs_SHELL), BRepBuilderAPI_MakeVertex(gp_Pnt()).Shape(), empty};
+    const TopoDS_Shape refused[] = {firstOf(box(), TopAbs_SHELL), BRepBuilderAPI_MakeVertex(gp_Pnt()).Shape(), empty,
+                                    TopoDS_Shape()};
     for (const auto& shape : refused)
         EXPECT_EQ(tavinErrorOf([&] { MeshGenerator generator(shape); }),
                   "Cannot initialize Mesh Generator, cannot determine type of shape");

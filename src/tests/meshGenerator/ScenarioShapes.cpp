@@ -41,7 +41,10 @@ TopoDS_Shape makeTestSphere()
 TopoDS_Shape readScenarioStep(const std::string& path)
 {
     STEPControl_Reader reader;
-    reader.ReadFile(path.c_str());
+    // Transferring from a reader that read nothing crashes inside OCCT: a
+    // file that cannot be read gives the empty shape right away.
+    if (reader.ReadFile(path.c_str()) != IFSelect_RetDone)
+        return TopoDS_Shape();
     reader.TransferRoots();
     TopoDS_Shape shape = reader.OneShape();
     BRepTools::Clean(shape);

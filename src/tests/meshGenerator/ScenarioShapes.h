@@ -20,6 +20,6 @@ TopoDS_Shape makeTestBox(double a, double b, double c);
 TopoDS_Shape makeTestSphere();
 
 // The single shape of all transferred roots of a STEP file, its cached
-// triangulations removed. The read status is not inspected: a missing or
-// unreadable file gives an empty shape, which the mesh generator refuses.
+// triangulations removed. A missing or unreadable file gives an empty shape,
+// which the mesh generator refuses.
 TopoDS_Shape readScenarioStep(const std::string& path);
