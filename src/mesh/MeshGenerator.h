@@ -150,9 +150,9 @@ public:
 
 private:
     // generate(), by mesh mode.
-    void mergeEdgeEntities();
-    void mergeFaceEntities();
-    void mergeSolidEntities();
+    void meshInEdgeMode();
+    void meshInFaceMode();
+    void meshInSolidMode();
     // Merges the cached mesh of an edge entity into the main mesh in the
     // direction of the entity's shape, leaving the cached mesh as it was.
     void mergeEdgeMesh(const std::shared_ptr<TopoEntity>& entity, int index);

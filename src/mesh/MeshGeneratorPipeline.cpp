@@ -102,13 +102,13 @@ std::shared_ptr<Mesh> MeshGenerator::generate()
     netgen->prepare(makeOccGeometry(shape), defaultParameters);
     switch (meshMode) {
     case 0:
-        mergeEdgeEntities();
+        meshInEdgeMode();
         break;
     case 1:
-        mergeFaceEntities();
+        meshInFaceMode();
         break;
     case 2:
-        mergeSolidEntities();
+        meshInSolidMode();
         break;
     default:
         throw tavin_exception("Could not determine mesh mode. Please check the passed geometry");
@@ -120,7 +120,7 @@ std::shared_ptr<Mesh> MeshGenerator::generate()
     return result;
 }
 
-void MeshGenerator::mergeEdgeEntities()
+void MeshGenerator::meshInEdgeMode()
 {
     for (const auto& edge : registeredOfDimension(1))
         netgen->Ng_MergeMesh(generate1DMesh(edge), edge->getId());
@@ -131,7 +131,7 @@ void MeshGenerator::mergeEdgeEntities()
 // three-dimensional runs) the solids with their interior points. The order
 // changes only the numbering of the points.
 
-void MeshGenerator::mergeFaceEntities()
+void MeshGenerator::meshInFaceMode()
 {
     const auto faces = registeredOfDimension(2);
     const int count = static_cast<int>(faces.size());
@@ -151,7 +151,7 @@ void MeshGenerator::mergeFaceEntities()
         netgen->Ng_MergeMesh(faceMeshes[k], faces[k]->getId());
 }
 
-void MeshGenerator::mergeSolidEntities()
+void MeshGenerator::meshInSolidMode()
 {
     const auto geometry = netgen->getOccGeometry();
     // Copies: the maps are walked while Netgen works on the geometry.
