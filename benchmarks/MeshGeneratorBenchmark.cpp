@@ -3,7 +3,9 @@
 // file, the same parameter record (maxh and minh of the scenario, the rest
 // as our pipeline hands it to Netgen), in the same process. Prints both wall
 // times (best of the repetitions, STEP reading included on both sides),
-// their ratio and the node and element counts.
+// their ratio and the node and element counts. The processor time of each
+// side (both run on one thread) is printed too: on a busy machine its ratio
+// is the steadier figure.
 //
 //   benchmark_mesh_generator [repetitions (default 2)] [asset folder]
 #include <mystdlib.h>
@@ -23,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <iostream>
 #include <limits>
@@ -39,23 +42,34 @@ using Clock = std::chrono::steady_clock;
 struct Figures
 {
     double seconds = std::numeric_limits<double>::max();
+    double cpuSeconds = std::numeric_limits<double>::max();
     long nodes = 0;
     long elements = 0;
 };
 
+double processorSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
+}
+
+// Wall and processor seconds of the run, into the figures.
 template <class Run>
-double timed(Run run)
+void timed(Figures& figures, Run run)
 {
     const Clock::time_point start = Clock::now();
+    const double cpuStart = processorSeconds();
     run();
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    figures.cpuSeconds = processorSeconds() - cpuStart;
+    figures.seconds = std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 Figures runOurs(const MeshingScenario& scenario, const std::string& folder)
 {
     Figures figures;
     std::shared_ptr<Mesh> mesh;
-    figures.seconds = timed([&] { mesh = scenario.mesh(folder); });
+    timed(figures, [&] { mesh = scenario.mesh(folder); });
     figures.nodes = static_cast<long>(mesh->getNodeCount());
     figures.elements = static_cast<long>(mesh->getElementCount());
     return figures;
@@ -81,7 +95,7 @@ Figures runNetgen(const MeshingScenario& scenario, const std::string& folder)
     Figures figures;
     netgen::OCCGeometry geometry;
     auto mesh = std::make_shared<netgen::Mesh>();
-    figures.seconds = timed([&] {
+    timed(figures, [&] {
         geometry.shape = readScenarioStep(folder + "/" + scenario.inputFile);
         geometry.BuildFMap();
         geometry.CalcBoundingBox();
@@ -102,8 +116,13 @@ Figures runNetgen(const MeshingScenario& scenario, const std::string& folder)
 
 void keepBest(Figures& best, const Figures& run)
 {
-    if (run.seconds < best.seconds)
+    if (run.seconds < best.seconds) {
+        const double cpuSeconds = std::min(best.cpuSeconds, run.cpuSeconds);
         best = run;
+        best.cpuSeconds = cpuSeconds;
+    } else {
+        best.cpuSeconds = std::min(best.cpuSeconds, run.cpuSeconds);
+    }
 }
 
 } // namespace
@@ -117,8 +136,9 @@ int main(int argc, char** argv)
     // there is none; keep the figures readable either way.
     openMeshingLog();
 
-    std::printf("%-18s %-15s %5s %5s | %8s %8s %8s | %8s %8s %8s | %6s\n", "scenario", "file", "maxh", "minh",
-                "ours s", "nodes", "elements", "netgen s", "nodes", "elements", "ratio");
+    std::printf("%-18s %-15s %5s %5s | %8s %8s %8s %8s | %8s %8s %8s %8s | %6s %9s\n", "scenario", "file", "maxh",
+                "minh", "ours s", "cpu s", "nodes", "elements", "netgen s", "cpu s", "nodes", "elements", "ratio",
+                "cpu ratio");
     bool allWithin = true;
     for (const MeshingScenario& scenario : meshingScenarios()) {
         if (scenario.inputFile.empty())
@@ -136,10 +156,11 @@ int main(int argc, char** argv)
         }
         const double ratio = ours.seconds / theirs.seconds;
         allWithin = allWithin && ratio <= 1.3;
-        std::printf("%-18s %-15s %5g %5g | %8.2f %8ld %8ld | %8.2f %8ld %8ld | %6.2f%s\n", scenario.name.c_str(),
-                    scenario.inputFile.c_str(), scenario.maxh, scenario.minh, ours.seconds, ours.nodes,
-                    ours.elements, theirs.seconds, theirs.nodes, theirs.elements, ratio,
-                    ratio <= 1.3 ? "" : "  > 1.3");
+        const double cpuRatio = ours.cpuSeconds / theirs.cpuSeconds;
+        std::printf("%-18s %-15s %5g %5g | %8.2f %8.2f %8ld %8ld | %8.2f %8.2f %8ld %8ld | %6.2f %9.2f%s\n",
+                    scenario.name.c_str(), scenario.inputFile.c_str(), scenario.maxh, scenario.minh, ours.seconds,
+                    ours.cpuSeconds, ours.nodes, ours.elements, theirs.seconds, theirs.cpuSeconds, theirs.nodes,
+                    theirs.elements, ratio, cpuRatio, ratio <= 1.3 ? "" : "  > 1.3");
         std::fflush(stdout);
     }
     return allWithin ? 0 : 1;
