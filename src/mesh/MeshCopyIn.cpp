@@ -4,6 +4,7 @@
 #include "mesh/ElementFactory.h"
 #include "mesh/Mesh.h"
 #include "mesh/NetgenMesh.h"
+#include "mesh/NetgenLayerNodeOrder.h"
 #include "mesh/NetgenNodeOrder.h"
 #include "tavin_exception.h"
 #include "topology/TopoEntity.h"
@@ -120,6 +121,7 @@ std::shared_ptr<Mesh> MeshGenerator::copyMeshData(const std::shared_ptr<NetgenMe
     for (int j = 1; j <= volumeElements; ++j) {
         const auto type = static_cast<ElementTypes>(ng->getVolumeElement(j, points));
         convertTetraNodeOrder(type, points);
+        convertLayerNodeOrder(type, points);
         const auto entity = lookup.find(ng->getVolumeElementDomain(j), solidIndexMap, ElementGroup::Volume);
         addElement(*result, type, points, segments + surfaceElements + j, entity);
     }

@@ -418,6 +418,9 @@ void MeshGenerator::meshSolidVolume(const std::shared_ptr<TopoEntity>& entity, c
 {
     const TopoDS_Shape solid = entity->getShape();
     const auto parameters = entityMeshes.getMeshParameters(entity);
+    // Why the layers could not be grown: a stack too thick for the solid is
+    // the user's to fix, so the reason goes out with the message.
+    std::string layerFailure;
     try {
         ng->generateVolumeMesh(MeshParameters(*parameters));
         // Netgen reports a volume it could not fill only by its result
@@ -429,14 +432,19 @@ void MeshGenerator::meshSolidVolume(const std::shared_ptr<TopoEntity>& entity, c
             std::vector<int> surfaces(countShapes(solid, TopAbs_FACE, false));
             for (std::size_t i = 0; i < surfaces.size(); ++i)
                 surfaces[i] = static_cast<int>(i) + 1;
-            ng->addBoundaryLayers3D(surfaces, layers);
+            try {
+                ng->addBoundaryLayers3D(surfaces, layers);
+            } catch (const std::exception& error) {
+                layerFailure = error.what();
+                throw;
+            }
         }
     } catch (...) {
         dumpNetgenMesh(workDirectory, ng, "failed_occ_mesh.vol");
         dump(solid, "failed_occ_mesh_entity.vol");
         ng->resetMesh();
         throw tavin_exception("Could not create volume mesh. Please check the input geometry! (generate3DMesh("
-                              + entity->getName() + ")");
+                              + entity->getName() + ")" + (layerFailure.empty() ? "" : ": " + layerFailure));
     }
 }
 

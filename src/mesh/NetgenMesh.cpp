@@ -5,6 +5,7 @@
 #include "mesh/NetgenMesh.h"
 
 #include "mesh/BoundaryLayers2D.h"
+#include "mesh/BoundaryLayers3D.h"
 #include "mesh/EdgeMesher.h"
 #include "mesh/FaceBoundary.h"
 #include "mesh/NetgenLocalH.h"
@@ -294,11 +295,9 @@ void NetgenMesh::addBoundaryLayers2D(int domain, const std::vector<double>& thic
     runNetgenGuarded([&] { growBoundaryLayers2D(mesh, *geometry, domain, layers); });
 }
 
-void NetgenMesh::addBoundaryLayers3D(const std::vector<int>& /*surfaceIds*/, const std::vector<double>& /*thicknesses*/)
+void NetgenMesh::addBoundaryLayers3D(const std::vector<int>& surfaceIds, const std::vector<double>& thicknesses)
 {
-    // TODO: map onto the packaged Netgen's older BoundaryLayerParameters
-    // (prismlayers, hfirst, growthfactor) and GenerateBoundaryLayer.
-    throw tavin_exception("Three-dimensional boundary layers are not available with the packaged Netgen yet");
+    growBoundaryLayers3D(*mesh, surfaceIds, thicknesses);
 }
 
 void NetgenMesh::Ng_MergeMesh(const std::shared_ptr<NetgenMesh>& other, int index)

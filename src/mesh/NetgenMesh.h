@@ -131,8 +131,9 @@ public:
     // "Netgen Exception: ...".
     void addBoundaryLayers2D(int domain, const std::vector<double>& thicknesses, int count);
 
-    // Prismatic layers on the given surfaces of a volume mesh: not available
-    // with the packaged Netgen yet; throws tavin_exception.
+    // Prism layers grown into the volume mesh from the given surfaces (face
+    // descriptor numbers), thicknesses innermost first; stacks that do not
+    // fit throw tavin_exception. See BoundaryLayers3D.h.
     void addBoundaryLayers3D(const std::vector<int>& surfaceIds, const std::vector<double>& thicknesses);
 
     // ---- assembly ----

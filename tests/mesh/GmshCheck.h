@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+// What "gmsh -check" makes of a mesh file: the counts it read and every
+// warning or error line it printed (a negative volume among them).
+struct GmshCheckReport
+{
+    long nodes = -1;
+    long elements = -1;
+    int complaintCount = 0;
+    std::string firstComplaints; // the first few, to show in a failure
+};
+
+// Runs gmsh on the file; a gmsh that cannot be started is one complaint.
+GmshCheckReport runGmshCheck(const std::string& path);
