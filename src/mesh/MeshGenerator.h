@@ -121,6 +121,17 @@ public:
     // (three-dimensional runs) or directly by entity id.
     std::shared_ptr<Mesh> copyMeshData(const std::shared_ptr<NetgenMesh>& netgenMesh) const;
 
+    // Refines the mesh given by setMesh: its volume elements marked with
+    // setRefine(1) are bisected by Netgen (with the neighbours it must split
+    // to stay conforming), and the result is copied in as by copyMeshData:
+    // a new Mesh with the registered entities, the set mesh unchanged. An
+    // element whose number names no registered entity keeps the entity it had
+    // in the set mesh, carried over under its name (and its id, unless a
+    // registered entity holds that id, then the next free one). Throws
+    // "Cannot refine mesh. Mesh to refine is not specified." without a set
+    // mesh; an element that had no entity stops the copy-in with its message.
+    std::shared_ptr<Mesh> refine();
+
     // Write folder + "/debug/" + fileName (the shape as BREP, the mesh in
     // Netgen's format), creating folder + "/debug" first. Best effort: a dump
     // that cannot be written is logged, never thrown, so that it cannot hide

@@ -2,6 +2,7 @@
 // entity's mesh as the seed of the next meshing step.
 #include "mesh/Mesh.h"
 
+#include "mesh/HandOverNumbering.h"
 #include "mesh/NetgenMesh.h"
 #include "mesh/NetgenNodeOrder.h"
 #include "tavin_exception.h"
@@ -19,6 +20,7 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <set>
 #include <unordered_map>
 
 namespace {
@@ -38,15 +40,38 @@ std::vector<int> nodeIds(const std::shared_ptr<Element>& element, std::size_t co
     return ids;
 }
 
-// Entities of one kind numbered 1, 2, ... in entity order, by entity id.
-std::map<int, int> numberEntitiesOfKind(const std::vector<std::shared_ptr<MeshEntity>>& entities,
-                                        TopoEntity::EntityType kind)
+// The entities that carry elements of the dimension, each once.
+std::set<const MeshEntity*> entitiesWithElementsOf(const Mesh& mesh, int dimension)
+{
+    std::set<const MeshEntity*> carriers;
+    for (const auto& element : mesh.elementList())
+        if (element->getDimension() == dimension)
+            if (auto entity = element->getEntity())
+                carriers.insert(entity.get());
+    return carriers;
+}
+
+// The entities of the kind in entity order. Entities without a kind of their
+// own (read from a file, they have no shape) take it from their elements, so
+// that a mesh read back is handed over like the one that was written.
+std::vector<std::shared_ptr<MeshEntity>> entitiesOfKind(const Mesh& mesh, TopoEntity::EntityType kind, int dimension)
+{
+    const auto carriers = entitiesWithElementsOf(mesh, dimension);
+    std::vector<std::shared_ptr<MeshEntity>> ofKind;
+    for (const auto& entity : mesh.entityList()) {
+        const auto type = entity->getType();
+        if (type == kind || (type == TopoEntity::UNDEFINED && carriers.count(entity.get())))
+            ofKind.push_back(entity);
+    }
+    return ofKind;
+}
+
+// Entity id -> number (1, 2, ... in list order).
+std::map<int, int> numbersById(const std::vector<std::shared_ptr<MeshEntity>>& numbered)
 {
     std::map<int, int> numbers;
-    int next = 0;
-    for (const auto& entity : entities)
-        if (entity->getType() == kind)
-            numbers[entity->getId()] = ++next;
+    for (std::size_t i = 0; i < numbered.size(); ++i)
+        numbers[numbered[i]->getId()] = static_cast<int>(i + 1);
     return numbers;
 }
 
@@ -105,13 +130,23 @@ bool segmentsRunAgainstCurve(const std::shared_ptr<MeshEntity>& entity,
 
 } // namespace
 
+std::vector<std::shared_ptr<MeshEntity>> handOverEdges(const Mesh& mesh)
+{
+    return entitiesOfKind(mesh, TopoEntity::EDGE, 1);
+}
+
+std::vector<std::shared_ptr<MeshEntity>> handOverFaces(const Mesh& mesh)
+{
+    return entitiesOfKind(mesh, TopoEntity::FACE, 2);
+}
+
 std::shared_ptr<NetgenMesh> Mesh::toNetgenMesh() const
 {
     auto netgen = std::make_shared<NetgenMesh>();
     for (const auto& node : nodes)
         netgen->addPoint(node->getX(), node->getY(), node->getZ());
 
-    const std::map<int, int> edgeNumbers = numberEntitiesOfKind(entities, TopoEntity::EDGE);
+    const std::map<int, int> edgeNumbers = numbersById(handOverEdges(*this));
     for (const auto& [entityId, edgeNumber] : edgeNumbers)
         std::cout << entityId << " " << edgeNumber << std::endl;
     for (const auto& element : elements)
@@ -120,9 +155,10 @@ std::shared_ptr<NetgenMesh> Mesh::toNetgenMesh() const
             netgen->addSegment(ids.at(0), ids.at(1), numberOf(edgeNumbers, element));
         }
 
-    const std::map<int, int> surfaceNumbers = numberEntitiesOfKind(entities, TopoEntity::FACE);
-    for (const auto& [entityId, surfaceNumber] : surfaceNumbers)
-        netgen->addFaceDescriptor(surfaceNumber, 0, 0, 0);
+    const auto faces = handOverFaces(*this);
+    const std::map<int, int> surfaceNumbers = numbersById(faces);
+    for (std::size_t surface = 1; surface <= faces.size(); ++surface)
+        netgen->addFaceDescriptor(static_cast<int>(surface), 0, 0, 0);
     for (const auto& element : elements)
         if (element->getDimension() == 2) {
             // A quadrilateral stays one: cut to its first three corners it
