@@ -129,7 +129,8 @@ public:
     // in the set mesh, carried over under its name (and its id, unless a
     // registered entity holds that id, then the next free one). Throws
     // "Cannot refine mesh. Mesh to refine is not specified." without a set
-    // mesh; an element that had no entity stops the copy-in with its message.
+    // mesh; a number with no entity behind it at all (a line on an entity
+    // that is no edge: edge 0) stops the copy-in with its message.
     std::shared_ptr<Mesh> refine();
 
     // Write folder + "/debug/" + fileName (the shape as BREP, the mesh in

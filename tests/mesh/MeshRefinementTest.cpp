@@ -1,6 +1,7 @@
 // Refinement of a marked mesh: the box mesh of the box scenario read back
 // from its Gmsh file, marked, bisected by Netgen and copied in again.
 #include "MeshFixtures.h"
+#include "MeshGeneratorFixtures.h"
 #include "MeshQualityChecks.h"
 
 #include "ScenarioShapes.h"
@@ -225,6 +226,45 @@ TEST_F(BoxRefinement, EntitiesTheGeneratorDoesNotKnowAreCarriedOver)
     again.importMesh(out, "GMSH", 0);
     EXPECT_EQ(again.getElementCount(), refined->getElementCount());
     EXPECT_EQ(again.getNodeCount(), refined->getNodeCount());
+}
+
+TEST(MeshRefinement, ACarriedOverEntityWhoseIdIsTakenGetsTheNextFreeOne)
+{
+    ScopedTempFolder temp;
+    const TopoDS_Shape box = makeTestBox(2, 2, 2);
+    MeshGenerator generator(box);
+    generator.addEntity(std::make_shared<TopoEntity>(box, "someBox", 0));
+    generator.addEntity(std::make_shared<TopoEntity>(box, "Extra", 0), true);
+
+    // Faces handed over as surfaces 1, 2, 3: 1 and 2 are registered ids, 3
+    // is not; the face behind 3 has id 2, which "Extra" holds.
+    auto mesh = std::make_shared<Mesh>();
+    const auto solid = fixtures::solidEntity("Solid_1", 1);
+    mesh->addEntity(solid);
+    fixtures::addTwoTetrahedraNodes(*mesh);
+    struct FaceCase
+    {
+        const char* name;
+        int id;
+        std::vector<std::vector<int>> triangles;
+    };
+    for (const FaceCase& face : {FaceCase{"Face_a", 7, {{1, 2, 4}}}, FaceCase{"Face_b", 8, {{1, 4, 3}}},
+                                 FaceCase{"Face_c", 2, {{2, 3, 4}, {1, 3, 2}}}}) {
+        const auto entity = fixtures::faceEntity(face.name, face.id);
+        mesh->addEntity(entity);
+        for (const auto& triangle : face.triangles)
+            addElement(*mesh, TRI, triangle, entity);
+    }
+    addElement(*mesh, TETRA, {1, 2, 3, 4}, solid);
+    generator.setMesh(mesh);
+    const auto refined = quietly([&] { return generator.refine(); });
+
+    std::vector<std::string> entities;
+    for (const auto& entity : refined->entityList())
+        entities.push_back(entity->getName() + "#" + std::to_string(entity->getId()));
+    EXPECT_EQ(entities, (std::vector<std::string>{"someBox#1", "Extra#2", "Face_c#3"}));
+    EXPECT_EQ(generatorFixtures::entityNamesOf(*refined, 2),
+              (std::vector<std::string>{"someBox", "Extra", "Face_c", "Face_c"}));
 }
 
 TEST(MeshRefinement, WithoutAMeshToRefineItRefuses)

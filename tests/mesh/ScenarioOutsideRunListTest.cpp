@@ -19,6 +19,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <regex>
@@ -352,6 +353,7 @@ TEST_F(ScenarioFolder, TheSixRunAfterTheRunListInOneProcess)
             continue;
         }
         if (!outcome.error.empty()) {
+            std::cerr << outcome.name << " stopped: " << outcome.error << std::endl;
             EXPECT_FALSE(fs::exists(file));
             continue;
         }
