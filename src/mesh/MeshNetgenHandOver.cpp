@@ -3,6 +3,7 @@
 #include "mesh/Mesh.h"
 
 #include "mesh/HandOverNumbering.h"
+#include "mesh/NetgenLayerNodeOrder.h"
 #include "mesh/NetgenMesh.h"
 #include "mesh/NetgenNodeOrder.h"
 #include "tavin_exception.h"
@@ -169,11 +170,14 @@ std::shared_ptr<NetgenMesh> Mesh::toNetgenMesh() const
 
     for (const auto& element : elements)
         if (element->getDimension() == 3) {
-            // Prisms keep their six corners; every other kind goes over as the
-            // tetrahedron of its first four nodes (the corners of a TETRA2).
-            const ElementTypes type = element->getType() == PRISM ? PRISM : TETRA;
-            auto points = nodeIds(element, type == PRISM ? 6 : 4);
+            // Prisms and pyramids (boundary layers) keep their corners; every
+            // other kind goes over as the tetrahedron of its first four nodes
+            // (the corners of a TETRA2).
+            const ElementTypes kind = element->getType();
+            const ElementTypes type = kind == PRISM || kind == PYRA ? kind : TETRA;
+            auto points = nodeIds(element, type == PRISM ? 6 : type == PYRA ? 5 : 4);
             convertTetraNodeOrder(type, points);
+            convertLayerNodeOrder(type, points);
             auto entity = element->getEntity();
             netgen->addVolumeElement(type, points, entity ? entity->getId() : 0);
         }
@@ -221,6 +225,7 @@ std::shared_ptr<NetgenMesh> Mesh::getEntityNetgenMesh(std::string name, gp_Trsf 
         case 3: {
             auto points = pointsOf(element, element->getNodeCount());
             convertTetraNodeOrder(element->getType(), points);
+            convertLayerNodeOrder(element->getType(), points);
             netgen->addVolumeElement(element->getType(), points, 1);
             break;
         }

@@ -478,7 +478,8 @@ void NetgenMesh::addSurfaceElement(int type, const std::vector<int>& points, int
 
 void NetgenMesh::addVolumeElement(int type, const std::vector<int>& points, int index)
 {
-    mesh->AddVolumeElement(filledElement(netgen::Element(type == 6 ? 6 : 4), points, index, *mesh));
+    const int corners = type == 6 ? 6 : type == 7 ? 5 : 4;
+    mesh->AddVolumeElement(filledElement(netgen::Element(corners), points, index, *mesh));
 }
 
 void NetgenMesh::addFaceDescriptor(int surfnr, int domin, int domout, int tlosurf)

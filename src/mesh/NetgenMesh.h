@@ -194,7 +194,7 @@ public:
     // type 3 (QUAD) takes 4 points, anything else 3. index must name a face
     // descriptor (tavin_exception otherwise).
     void addSurfaceElement(int type, const std::vector<int>& points, int index);
-    // type 6 (PRISM) takes 6 points, anything else 4.
+    // type 6 (PRISM) takes 6 points, type 7 (PYRA) 5, anything else 4.
     void addVolumeElement(int type, const std::vector<int>& points, int index);
     void addFaceDescriptor(int surfnr, int domin, int domout, int tlosurf);
 };

@@ -421,6 +421,9 @@ TEST_F(BoundaryLayers3D, GeneratorWithLayersCopiesPositivePrismsInThatGmshReads)
     EXPECT_LE(byType[PRISM] + byType[PYRA], layers * static_cast<int>(triangles.size()));
     EXPECT_NEAR(volume, boxVolume, 0.005 * boxVolume);
     EXPECT_EQ(conformityBreaches(cells, triangles), 0);
+    // Handed back to Netgen (as for refinement), prisms and pyramids turn
+    // back into Netgen's order too.
+    EXPECT_EQ(countInvertedVolumeElements(*mesh->toNetgenMesh()->mesh), 0);
 
     const fs::path file = temp.folder().path() / "layers.msh";
     mesh->exportMesh(file.string(), "GMSH", 0);
