@@ -2,6 +2,7 @@
 // own: its counts, the Gmsh file it writes (read back by gmsh itself), and
 // whether its mesh is right - conforming, filling its solids, covering its
 // faces, every element on its entity.
+#include "GmshCheck.h"
 #include "MeshQualityChecks.h"
 
 #include "ScenarioMeshing.h"
@@ -9,10 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <regex>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -24,39 +23,6 @@ void PrintTo(const MeshingScenario& scenario, std::ostream* out)
 }
 
 namespace {
-
-struct GmshReport
-{
-    long nodes = -1;
-    long elements = -1;
-    int complaintCount = 0;
-    std::string firstComplaints; // the first few, to show in a failure
-};
-
-// Runs "gmsh -check" on the file: the counts gmsh read and every warning or
-// error it printed.
-GmshReport checkWithGmsh(const std::string& path)
-{
-    GmshReport report;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(("gmsh -check '" + path + "' 2>&1").c_str(), "r"), pclose);
-    if (!pipe) {
-        report.complaintCount = 1;
-        report.firstComplaints = "gmsh could not be started";
-        return report;
-    }
-    static const std::regex count(R"(Info\s*:\s*(\d+) (nodes|elements)\s*)");
-    char buffer[4096];
-    while (fgets(buffer, sizeof(buffer), pipe.get())) {
-        const std::string line(buffer);
-        std::smatch match;
-        if (std::regex_match(line, match, count))
-            (match[2] == "nodes" ? report.nodes : report.elements) = std::stol(match[1]);
-        else if (line.find("Warning") != std::string::npos || line.find("Error") != std::string::npos)
-            if (++report.complaintCount <= 5)
-                report.firstComplaints += line;
-    }
-    return report;
-}
 
 // What a scenario's mesh must satisfy. Measures (areas within 1 %, volumes
 // within 0.5 %) are checked where the sizes resolve the curvature: on the
@@ -108,7 +74,7 @@ TEST_P(MeshingScenarioRun, CountsFileAndMeshAreRight)
                                      << mesh.getElementCount() << " elements, expected " << scenario.expectedNodes
                                      << " and " << scenario.expectedElements;
 
-    const GmshReport gmsh = checkWithGmsh((scratch.path() / scenario.outputFile).string());
+    const GmshCheckReport gmsh = runGmshCheck((scratch.path() / scenario.outputFile).string());
     EXPECT_EQ(gmsh.nodes, static_cast<long>(mesh.getNodeCount()));
     EXPECT_EQ(gmsh.elements, static_cast<long>(mesh.getElementCount()));
     EXPECT_EQ(gmsh.complaintCount, 0) << gmsh.firstComplaints;
