@@ -4,6 +4,8 @@
 #include <GProp_GProps.hxx>
 #include <TopoDS.hxx>
 
+#include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -149,10 +151,32 @@ void optimise(netgen::Mesh& mesh, const netgen::OCCGeometry& geometry, int descr
     mesh.Compress();
 }
 
+// Points of the face's boundary where as many segments end as start: a
+// closed front has no other. Netgen's advancing front never closes an open
+// one and may go on adding triangles outward indefinitely.
+int openSegmentEnds(const netgen::Mesh& mesh, int faceNumber)
+{
+    std::map<int, int> balance;
+    for (int i = 1; i <= int(mesh.GetNSeg()); ++i) {
+        const netgen::Segment& segment = mesh.LineSegment(i);
+        if (segment.si != faceNumber)
+            continue;
+        ++balance[segment[0]];
+        --balance[segment[1]];
+    }
+    int open = 0;
+    for (const auto& [point, surplus] : balance)
+        open += std::abs(surplus);
+    return open;
+}
+
 } // namespace
 
 bool meshFace(netgen::Mesh& mesh, netgen::OCCGeometry& geometry, int faceNumber, int descriptor, double maxh)
 {
+    if (const int open = openSegmentEnds(mesh, faceNumber))
+        throw netgen::NgException("the boundary of face " + std::to_string(faceNumber) + " is not closed ("
+                                  + std::to_string(open) + " open segment ends)");
     bool meshed = false;
     try {
         meshed = attempt(mesh, geometry, faceNumber, descriptor, maxh, PLANESPACE);

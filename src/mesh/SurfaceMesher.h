@@ -18,5 +18,7 @@
 // descriptor `descriptor` and optimises them (edge swapping, smoothing,
 // combining; mparam.optsteps2d rounds). An attempt Netgen gives up on is
 // removed again before the next. Returns false, with no new triangles, when
-// both attempts failed.
+// both attempts failed. A boundary that is not closed (a point where more
+// segments start than end, or the reverse) throws netgen::NgException before
+// Netgen runs.
 bool meshFace(netgen::Mesh& mesh, netgen::OCCGeometry& geometry, int faceNumber, int descriptor, double maxh);

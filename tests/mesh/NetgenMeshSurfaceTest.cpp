@@ -99,14 +99,15 @@ TEST(NetgenMeshSurface, OpenBoundaryFailsAsNetgenException)
     mesh->shareLocalH(main);
     TopTools_IndexedMapOfShape edges;
     TopExp::MapShapes(face, TopAbs_EDGE, edges);
-    // One edge of four: Netgen gives up in both projections (quickly, on so
-    // short a front).
+    // One edge of four: an open front, which Netgen's advancing front may
+    // extend without end, is refused before Netgen runs.
     mesh->Ng_MergeMesh(meshEdge(TopoDS::Edge(edges(1)), parameters, main), 0);
 
     try {
         mesh->generateSurfaceMesh(geometry, *parameters);
         FAIL() << "no exception";
     } catch (const tavin_exception& error) {
-        EXPECT_EQ(std::string(error.what()).rfind("Netgen Exception: ", 0), 0u) << error.what();
+        EXPECT_EQ(std::string(error.what()), "Netgen Exception: the boundary of face 1 is not closed (2 open segment ends)");
     }
+    EXPECT_EQ(mesh->mesh->GetNSE(), 0);
 }
