@@ -4,7 +4,6 @@
 #include "mesh/ElementFactory.h"
 #include "mesh/Mesh.h"
 #include "mesh/NetgenMesh.h"
-#include "mesh/NetgenLayerNodeOrder.h"
 #include "mesh/NetgenNodeOrder.h"
 #include "tavin_exception.h"
 #include "topology/TopoEntity.h"
@@ -80,6 +79,15 @@ void addElement(Mesh& mesh, ElementTypes type, const std::vector<int>& points, i
 
 std::shared_ptr<Mesh> MeshGenerator::copyMeshData(const std::shared_ptr<NetgenMesh>& ng) const
 {
+    return copyMeshData(ng, entities, edgeIndexMap, faceIndexMap, solidIndexMap);
+}
+
+std::shared_ptr<Mesh> MeshGenerator::copyMeshData(const std::shared_ptr<NetgenMesh>& ng,
+                                                  const std::vector<std::shared_ptr<TopoEntity>>& entities,
+                                                  const std::map<int, int>& edgeIndexMap,
+                                                  const std::map<int, int>& faceIndexMap,
+                                                  const std::map<int, int>& solidIndexMap)
+{
     if (!ng)
         throw tavin_exception("Failed to copy mesh data: no Netgen mesh given");
     auto result = std::make_shared<Mesh>();
@@ -120,8 +128,7 @@ std::shared_ptr<Mesh> MeshGenerator::copyMeshData(const std::shared_ptr<NetgenMe
 
     for (int j = 1; j <= volumeElements; ++j) {
         const auto type = static_cast<ElementTypes>(ng->getVolumeElement(j, points));
-        convertTetraNodeOrder(type, points);
-        convertLayerNodeOrder(type, points);
+        convertVolumeNodeOrder(type, points);
         const auto entity = lookup.find(ng->getVolumeElementDomain(j), solidIndexMap, ElementGroup::Volume);
         addElement(*result, type, points, segments + surfaceElements + j, entity);
     }

@@ -182,6 +182,14 @@ private:
     std::vector<std::shared_ptr<TopoEntity>> registeredOfDimension(int entityDimension) const;
 
     // Throws "Stopped by user." when the flag is set and true.
+    // copyMeshData against the given entities and index maps instead of the
+    // registered ones (refinement widens them for the copy).
+    static std::shared_ptr<Mesh> copyMeshData(const std::shared_ptr<NetgenMesh>& netgenMesh,
+                                              const std::vector<std::shared_ptr<TopoEntity>>& entities,
+                                              const std::map<int, int>& edgeIndexMap,
+                                              const std::map<int, int>& faceIndexMap,
+                                              const std::map<int, int>& solidIndexMap);
+
     void checkStop() const;
     // The dump folder of this generator.
     void dump(const TopoDS_Shape& shape, const std::string& fileName) const;

@@ -3,7 +3,6 @@
 #include "mesh/Mesh.h"
 
 #include "mesh/HandOverNumbering.h"
-#include "mesh/NetgenLayerNodeOrder.h"
 #include "mesh/NetgenMesh.h"
 #include "mesh/NetgenNodeOrder.h"
 #include "tavin_exception.h"
@@ -176,8 +175,7 @@ std::shared_ptr<NetgenMesh> Mesh::toNetgenMesh() const
             const ElementTypes kind = element->getType();
             const ElementTypes type = kind == PRISM || kind == PYRA ? kind : TETRA;
             auto points = nodeIds(element, type == PRISM ? 6 : type == PYRA ? 5 : 4);
-            convertTetraNodeOrder(type, points);
-            convertLayerNodeOrder(type, points);
+            convertVolumeNodeOrder(type, points);
             auto entity = element->getEntity();
             netgen->addVolumeElement(type, points, entity ? entity->getId() : 0);
         }
@@ -224,8 +222,7 @@ std::shared_ptr<NetgenMesh> Mesh::getEntityNetgenMesh(std::string name, gp_Trsf 
             break;
         case 3: {
             auto points = pointsOf(element, element->getNodeCount());
-            convertTetraNodeOrder(element->getType(), points);
-            convertLayerNodeOrder(element->getType(), points);
+            convertVolumeNodeOrder(element->getType(), points);
             netgen->addVolumeElement(element->getType(), points, 1);
             break;
         }

@@ -65,37 +65,26 @@ SourceOf numberedFrom(std::vector<std::shared_ptr<MeshEntity>> numbered)
     };
 }
 
-// For the time of one copy-in, widens the generator's registered entities
-// and index maps so that every Netgen number the copy-in would not resolve to
-// a registered entity resolves to the entity it came from, carried over:
-// a refined mesh read back from a file keeps all its elements even where the
+// The entities a refined mesh is copied in with: the generator's registered
+// ones, widened so that every Netgen number the copy-in would not resolve to
+// a registered entity resolves to the entity it came from, carried over: a
+// refined mesh read back from a file keeps all its elements even where the
 // generator registered other entities. Numbers that do resolve are left
-// alone. Restores entities and maps when it goes out of scope.
+// alone.
 class CarriedOverEntities
 {
 public:
-    CarriedOverEntities(std::vector<std::shared_ptr<TopoEntity>>& entities, std::vector<std::map<int, int>*> maps)
-        : entities(entities), savedEntities(entities), maps(std::move(maps))
+    explicit CarriedOverEntities(const std::vector<std::shared_ptr<TopoEntity>>& registered) : all(registered)
     {
-        for (const auto* map : this->maps)
-            savedMaps.push_back(*map);
-        for (const auto& entity : entities)
+        for (const auto& entity : registered)
             registeredIds.insert(entity->getId());
         usedIds = registeredIds;
     }
 
-    ~CarriedOverEntities()
-    {
-        entities = savedEntities;
-        for (std::size_t i = 0; i < maps.size(); ++i)
-            *maps[i] = savedMaps[i];
-    }
-
-    CarriedOverEntities(const CarriedOverEntities&) = delete;
-    CarriedOverEntities& operator=(const CarriedOverEntities&) = delete;
-
     // Keys looked up through map as the copy-in does: map[key] when the map
-    // holds the key, else key itself as entity id.
+    // holds the key, else key itself as entity id. Keys that name no
+    // registered entity are added to map, pointing at their carried-over
+    // entity.
     void resolve(const std::set<int>& keys, std::map<int, int>& map, const SourceOf& sourceOf)
     {
         for (const int key : keys) {
@@ -107,6 +96,9 @@ public:
                 map[key] = carriedIdOf(source);
         }
     }
+
+    // The registered entities followed by the carried-over ones.
+    const std::vector<std::shared_ptr<TopoEntity>>& entities() const { return all; }
 
 private:
     // The id of the carried-over copy of source (made on first use): its own
@@ -122,15 +114,12 @@ private:
         usedIds.insert(id);
         auto copy = std::make_shared<TopoEntity>(source->getShape(), source->getName(), id);
         copy->setPrimary(source->isPrimary());
-        entities.push_back(copy);
+        all.push_back(copy);
         carried.emplace(source.get(), id);
         return id;
     }
 
-    std::vector<std::shared_ptr<TopoEntity>>& entities;
-    const std::vector<std::shared_ptr<TopoEntity>> savedEntities;
-    std::vector<std::map<int, int>*> maps;
-    std::vector<std::map<int, int>> savedMaps;
+    std::vector<std::shared_ptr<TopoEntity>> all;
     std::set<int> registeredIds;
     std::set<int> usedIds;
     std::map<const MeshEntity*, int> carried;
@@ -148,18 +137,16 @@ std::shared_ptr<Mesh> MeshGenerator::refine()
     ng->bisect();
     restoreSplitSegmentEdges(*ng);
 
-    std::shared_ptr<Mesh> result;
-    {
-        CarriedOverEntities carriedOver(entities, {&edgeIndexMap, &faceIndexMap, &solidIndexMap});
-        carriedOver.resolve(keysOf(ng->getSegmentCount(), [&](int j) { return ng->getSegmentEdgeIndex(j); }),
-                            edgeIndexMap, numberedFrom(handOverEdges(*mesh)));
-        carriedOver.resolve(keysOf(ng->getSurfaceElementCount(), [&](int j) { return ng->getSurfaceElementFaceIndex(j); }),
-                            faceIndexMap, numberedFrom(handOverFaces(*mesh)));
-        const auto source = mesh;
-        carriedOver.resolve(keysOf(ng->getVolumeElementCount(), [&](int j) { return ng->getVolumeElementDomain(j); }),
-                            solidIndexMap, [source](int domain) { return source->getEntityById(domain); });
-        result = copyMeshData(ng);
-    }
+    CarriedOverEntities carriedOver(entities);
+    std::map<int, int> edges = edgeIndexMap, faces = faceIndexMap, solids = solidIndexMap;
+    carriedOver.resolve(keysOf(ng->getSegmentCount(), [&](int j) { return ng->getSegmentEdgeIndex(j); }), edges,
+                        numberedFrom(handOverEdges(*mesh)));
+    carriedOver.resolve(keysOf(ng->getSurfaceElementCount(), [&](int j) { return ng->getSurfaceElementFaceIndex(j); }),
+                        faces, numberedFrom(handOverFaces(*mesh)));
+    const auto source = mesh;
+    carriedOver.resolve(keysOf(ng->getVolumeElementCount(), [&](int j) { return ng->getVolumeElementDomain(j); }),
+                        solids, [source](int domain) { return source->getEntityById(domain); });
+    const auto result = copyMeshData(ng, carriedOver.entities(), edges, faces, solids);
     flushMeshingLog();
     return result;
 }

@@ -13,7 +13,6 @@
 #include "mesh/BoundaryLayers3D.h"
 #include "mesh/Mesh.h"
 #include "mesh/MeshEntityRegistry.h"
-#include "mesh/NetgenLayerNodeOrder.h"
 #include "mesh/NetgenMesh.h"
 #include "mesh/NetgenNodeOrder.h"
 #include "topology/MeshParameters.h"
@@ -157,8 +156,7 @@ NetgenContent contentOf(const NetgenMesh& ng)
     std::vector<int> points;
     for (int i = 1; i <= ng.getVolumeElementCount(); ++i) {
         const auto type = static_cast<ElementTypes>(ng.getVolumeElement(i, points));
-        convertTetraNodeOrder(type, points);
-        convertLayerNodeOrder(type, points);
+        convertVolumeNodeOrder(type, points);
         content.cells.push_back(points);
         content.cellTypes.push_back(type);
         content.cellDomains.push_back(ng.getVolumeElementDomain(i));
