@@ -27,7 +27,7 @@ int main(int argc, char** argv)
         << "$MeshFormat\n4.1 0 8\n$EndMeshFormat\n$PhysicalNames\n2\n2 5 \"Inlet\"\n3 6 \"Body\"\n"
            "$EndPhysicalNames\n";
     std::ofstream(folder + "/three-tags.msh")
-        << "$MeshFormat\n2.2 0 8\n$EndMeshFormat\n$PhysicalNames\n1\n2 1 \"Face_1\"\n$EndPhysicalNames\n"
+        << "$MeshFormat\n2.2 0 8\n$EndMeshFormat\n$PhysicalNames\n1\n1 \"Face_1\"\n$EndPhysicalNames\n"
            "$Nodes\n4\n1 0 0 0\n2 1 0 0\n3 0 1 0\n4 1 1 0\n$EndNodes\n"
            "$Elements\n2\n1 2 3 1 9 9 1 2 3\n2 3 2 1 1 1 2 4 3\n$EndElements\n";
     return 0;

@@ -28,10 +28,6 @@ double crossNorm(const Vector3& u, const Vector3& v)
 
 } // namespace
 
-Element::Element(const ElementKind& kind) : kind(&kind)
-{
-}
-
 Element::Element(const ElementKind& kind, const std::shared_ptr<MeshEntity>& entity,
                  const std::vector<std::shared_ptr<Node>>& nodes)
     : kind(&kind), entity(entity)

@@ -80,13 +80,11 @@ public:
     virtual std::vector<Face> getFaces() const = 0;
 
 protected:
-    explicit Element(const ElementKind& kind);
     Element(const ElementKind& kind, const std::shared_ptr<MeshEntity>& entity,
             const std::vector<std::shared_ptr<Node>>& nodes);
 
     // The node at position, or null when the list is shorter or it is gone.
     std::shared_ptr<Node> nodeAt(std::size_t position) const;
-    std::size_t storedNodeCount() const { return nodes.size(); }
     // Every listed (living) node except node itself (identity), in list order.
     std::vector<std::shared_ptr<Node>> otherNodes(const std::shared_ptr<Node>& node) const;
     // Corner tables: row i lists the corners adjacent to corner i. The first

@@ -17,14 +17,6 @@ const std::string folder = "/meshElmer";
 const std::map<ElementTypes, int> standardCodes{{LINE, 202}, {TRI, 303},   {QUAD, 404}, {TETRA, 504},
                                                 {HEXA, 808}, {PRISM, 706}, {PYRA, 605}};
 
-int entityIdOf(const Element& element)
-{
-    auto entity = element.getEntity();
-    if (!entity)
-        throw tavin_exception("Element " + std::to_string(element.getId()) + " has no entity mesh");
-    return entity->getId();
-}
-
 // mesh.names lines read "$ <name> = <number>": a blank or "=" inside a name
 // would split it, so those characters become "_".
 std::string namesFileWord(const std::string& name)

@@ -18,8 +18,6 @@ public:
 
     // Reads the next line; false at the end of the file.
     bool nextLine();
-    const std::string& line() const { return current; }
-    long lineNumber() const { return number; }
     // True when the current line begins with the text.
     bool startsWith(const char* text) const;
 

@@ -35,14 +35,6 @@ int capacityFor(std::uint64_t present, int added)
                                                     std::numeric_limits<int>::max()));
 }
 
-int entityIdOf(const Element& element)
-{
-    auto entity = element.getEntity();
-    if (!entity)
-        throw tavin_exception("Element " + std::to_string(element.getId()) + " has no entity mesh");
-    return entity->getId();
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- writing

@@ -10,7 +10,6 @@ class IdNumbering
 {
 public:
     void clear() { pairs.clear(); }
-    void reserve(std::size_t count) { pairs.reserve(count); }
     std::size_t size() const { return pairs.size(); }
 
     // Records id -> number. Ids are expected in ascending order (the order in

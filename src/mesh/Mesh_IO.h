@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+class Element;
 class Mesh;
 
 // Interface of every mesh reader and writer. Mesh::importMesh and
@@ -16,10 +17,8 @@ public:
 
     // Option bits; their meaning belongs to each format.
     void setFlags(std::uint8_t value) { flags = value; }
-    std::uint8_t getFlags() const { return flags; }
     // Names of the volume entities chosen by the exporter (used by OpenFOAM).
     void setNames(const std::vector<std::string>& list) { names = list; }
-    const std::vector<std::string>& getNames() const { return names; }
 
     // Fills mesh from the file at path.
     virtual void read(const std::string& path, Mesh* mesh) = 0;
@@ -27,6 +26,10 @@ public:
     virtual void write(const std::string& path, Mesh* mesh) = 0;
 
 protected:
+    // The id of the element's entity mesh, which every written element
+    // needs; throws tavin_exception "Element <id> has no entity mesh".
+    static int entityIdOf(const Element& element);
+
     std::uint8_t flags = 0;
     std::vector<std::string> names;
 };

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cctype>
 #include <limits>
-#include <set>
 #include <tuple>
 #include <utility>
 
@@ -139,11 +138,16 @@ std::string OFMesh_IO::patchFor(const std::string& entityName)
         return known->second;
     // Distinct entities must stay distinct patches even when their names
     // become the same word.
-    std::string base = foamWord(entityName);
+    std::string word = addPatchName(foamWord(entityName));
+    patchOfEntity.emplace(entityName, word);
+    return word;
+}
+
+std::string OFMesh_IO::addPatchName(const std::string& base)
+{
     std::string word = base;
     for (int suffix = 1; std::find(patchNames.begin(), patchNames.end(), word) != patchNames.end(); ++suffix)
         word = base + "_" + std::to_string(suffix);
-    patchOfEntity.emplace(entityName, word);
     patchNames.push_back(word);
     return word;
 }
@@ -180,10 +184,7 @@ void OFMesh_IO::assignPatches(Mesh* mesh, const OpenFaces& open)
         return;
     // Faces no surface element covers still bound the cells: OpenFOAM needs
     // a closed mesh, and "defaultFaces" is its own name for such faces.
-    std::string word = defaultPatch;
-    for (int suffix = 1; std::find(patchNames.begin(), patchNames.end(), word) != patchNames.end(); ++suffix)
-        word = std::string(defaultPatch) + "_" + std::to_string(suffix);
-    patchNames.push_back(word);
+    const std::string word = addPatchName(defaultPatch);
     for (Face& face : faces) {
         if (face.isBoundary() && face.getPatch().empty())
             face.setPatch(word);

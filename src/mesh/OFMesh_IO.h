@@ -44,6 +44,9 @@ private:
     void refuseFacesOfMoreThanTwoCells(const OpenFaces& open) const;
     void assignPatches(Mesh* mesh, const OpenFaces& open);
     std::string patchFor(const std::string& entityName);
+    // Adds base to the patch names, with "_1", "_2", ... appended while the
+    // name is taken; returns the name added.
+    std::string addPatchName(const std::string& base);
 
     // Where a face goes: group 0 = internal faces, then one group per patch.
     struct FaceKey

@@ -3,13 +3,12 @@
 #include "mesh/Gmsh_IO.h"
 #include "mesh/Mesh.h"
 
+#include "GmshCheck.h"
 #include "MeshFixtures.h"
 #include "common/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <regex>
 
@@ -17,31 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Runs a shell command and returns what it printed (both streams).
-std::string run(const std::string& command)
-{
-    std::string output;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((command + " 2>&1").c_str(), "r"), pclose);
-    if (!pipe)
-        return output;
-    std::array<char, 4096> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe.get()))
-        output += buffer.data();
-    return output;
-}
-
 std::string quoted(const fs::path& path)
 {
     return "'" + path.string() + "'";
-}
-
-// The number gmsh reports for "Info    : <n> <what>" while reading.
-long reported(const std::string& log, const std::string& what)
-{
-    std::smatch match;
-    if (!std::regex_search(log, match, std::regex("Info +: ([0-9]+) " + what + "\n")))
-        return -1;
-    return std::stol(match[1]);
 }
 
 // The physical names of a Gmsh 2.2 file, as "tag name" with quotes removed.
@@ -92,7 +69,7 @@ void writeDictionary(const fs::path& file, const std::string& object, const std:
 
 TEST(ExternalReaders, GmshReadsOurTextAndBinaryFiles)
 {
-    ASSERT_FALSE(run("command -v gmsh").empty()) << "gmsh is not installed (scripts/setup installs it)";
+    ASSERT_FALSE(runCommand("command -v gmsh").empty()) << "gmsh is not installed (scripts/setup installs it)";
     TemporaryFolder folder;
     auto mesh = fixtures::tetrahedralBox(3);
     const long nodes = 64, elements = 6 * 27 + 6 * 9 * 2;
@@ -112,9 +89,9 @@ TEST(ExternalReaders, GmshReadsOurTextAndBinaryFiles)
         fs::path in = folder.path() / variant.file;
         fs::path out = folder.path() / (std::string("resaved-") + variant.file);
         mesh->exportMesh(in.string(), "GMSH", variant.flags);
-        std::string log = run("gmsh " + quoted(in) + " -0 -o " + quoted(out) + " -format msh22");
-        EXPECT_EQ(reported(log, "nodes"), nodes) << log;
-        EXPECT_EQ(reported(log, "elements"), elements) << log;
+        std::string log = runCommand("gmsh " + quoted(in) + " -0 -o " + quoted(out) + " -format msh22");
+        EXPECT_EQ(gmshReported(log, "nodes"), nodes) << log;
+        EXPECT_EQ(gmshReported(log, "elements"), elements) << log;
         EXPECT_EQ(log.find("Error"), std::string::npos) << log;
         // Gmsh keeps only quoted names; our own layout writes them bare.
         if (variant.namesForGmsh)
@@ -140,7 +117,7 @@ TEST(ExternalReaders, CheckMeshAcceptsOurPolyMesh)
     auto mesh = fixtures::tetrahedralBox(3, 0.25);
     mesh->exportMesh((caseFolder / "constant").string(), "OF", 0);
 
-    std::string log = run("bash -c 'source \"" + bashrc + "\" >/dev/null 2>&1; checkMesh -case \"" +
+    std::string log = runCommand("bash -c 'source \"" + bashrc + "\" >/dev/null 2>&1; checkMesh -case \"" +
                           caseFolder.string() + "\"'");
     EXPECT_NE(log.find("\nMesh OK.\n"), std::string::npos) << log;
     EXPECT_TRUE(std::regex_search(log, std::regex("cells: +162\n"))) << log;

@@ -1,6 +1,7 @@
 // The scenarios outside the run list, and the test program's way of running
 // scenarios by name. Each runs in a folder of its own holding a copy of the
 // assets, never in the program's scratch folder.
+#include "GmshCheck.h"
 #include "MeshFixtures.h"
 
 #include "ScenarioMeshing.h"
@@ -17,7 +18,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -66,24 +66,8 @@ std::string withoutLogRecords(const std::string& printed)
 std::pair<fs::path, std::string> resavedByGmsh(const fs::path& file)
 {
     const fs::path copy = file.parent_path() / ("gmsh-" + file.filename().string());
-    const std::string command = "gmsh '" + file.string() + "' -0 -format msh22 -o '" + copy.string() + "' 2>&1";
-    std::string log;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe)
-        return {copy, "gmsh could not be started"};
-    std::array<char, 4096> buffer{};
-    while (fgets(buffer.data(), buffer.size(), pipe.get()))
-        log += buffer.data();
-    return {copy, log};
-}
-
-// The count in gmsh's "Info    : <n> <what>" line; -1 without one.
-long gmshReported(const std::string& log, const std::string& what)
-{
-    std::smatch match;
-    if (!std::regex_search(log, match, std::regex("Info +: ([0-9]+) " + what + "\n")))
-        return -1;
-    return std::stol(match[1]);
+    const std::string log = runCommand("gmsh '" + file.string() + "' -0 -format msh22 -o '" + copy.string() + "'");
+    return {copy, log.empty() ? "gmsh could not be started" : log};
 }
 
 std::shared_ptr<Mesh> readMesh(const fs::path& file)
