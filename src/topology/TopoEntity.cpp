@@ -2,6 +2,7 @@
 
 #include "misc/FileSystem.h"
 #include "tavin_exception.h"
+#include "topology/FileNames.h"
 #include "topology/ShapeAlgorithms/ShapeQueries.h"
 
 #include <BRepTools.hxx>
@@ -32,15 +33,6 @@ bool sharesSubShape(const TopoDS_Shape& mine, const TopoDS_Shape& theirs, TopAbs
         }
     }
     return false;
-}
-
-// The name becomes a file name below the geometry folder: anything that could
-// address another folder, or no file at all, is refused.
-bool isSafeFileName(const std::string& name)
-{
-    if (name.empty() || name == "..")
-        return false;
-    return name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
 }
 
 std::string printable(const std::string& name)
@@ -149,6 +141,8 @@ nlohmann::json TopoEntity::toJson() const
 
 void TopoEntity::saveBrep(const std::string& directory)
 {
+    // The name becomes a file name below the geometry folder: anything that
+    // could address another folder, or no file at all, is refused.
     if (!isSafeFileName(name))
         throw tavin_exception("Cannot save BREP file of entity \"" + printable(name)
                               + "\": an entity name must not be empty or \"..\" and must not contain "

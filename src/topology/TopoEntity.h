@@ -76,7 +76,7 @@ public:
     // Sets path to "/geometry/raw/" + name + ".brep" and writes the shape
     // there below the directory (which the caller creates). The name becomes
     // part of a file path, so a name that is empty, holds "/", "\\" or NUL,
-    // or is "." or ".." is refused with a tavin_exception before anything is
+    // or is ".." is refused with a tavin_exception before anything is
     // written; a failed write raises too.
     void saveBrep(const std::string& directory);
 

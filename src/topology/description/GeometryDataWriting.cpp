@@ -1,8 +1,8 @@
 #include "topology/description/GeometryData.h"
 
 #include "misc/FileSystem.h"
+#include "topology/FileNames.h"
 #include "topology/ShapeAlgorithms/ShapeMeasures.h"
-#include "topology/description/FileNames.h"
 #include "topology/description/ParallelErrors.h"
 #include "topology/description/StatisticsRecords.h"
 
@@ -172,7 +172,7 @@ std::vector<std::string> GeometryData::warnInternalFaces() const
 void GeometryData::saveEntities()
 {
     for (const auto& entity : entities)
-        requirePlainFileName(entity->getName(), "Entity");
+        requireSafeFileName(entity->getName(), "Entity");
     ensureDirectory(workingDirectory + "/geometry");
     ensureDirectory(workingDirectory + "/geometry/raw/");
     ParallelErrors errors;

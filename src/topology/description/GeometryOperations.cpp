@@ -2,9 +2,9 @@
 
 #include "tavin_exception.h"
 #include "topology/AirRegions.h"
+#include "topology/FileNames.h"
 #include "topology/ShapeAlgorithms/CadFiles.h"
 #include "topology/ShapeRepair/ShapeRepair.h"
-#include "topology/description/FileNames.h"
 
 #include <cctype>
 

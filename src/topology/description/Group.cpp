@@ -1,9 +1,9 @@
 #include "topology/description/Group.h"
 
 #include "tavin_exception.h"
+#include "topology/FileNames.h"
 #include "topology/ShapeAlgorithms/ShapeFusion.h"
 #include "topology/ShapeAlgorithms/ShapeMeasures.h"
-#include "topology/description/FileNames.h"
 #include "topology/description/ShapePreviews.h"
 
 #include <TopTools_ListOfShape.hxx>

@@ -239,6 +239,18 @@ TEST_F(GeometryDataWritingTest, RefusedWritingLeavesNoFiles)
     message = tavinErrorOf([&] { data.saveEntities(); });
     EXPECT_NE(message.find("cannot be used in a file name"), std::string::npos) << message;
     EXPECT_TRUE(fs::is_empty(folder.path()));
+
+    // Names that hold no separator but name no file of their own: refused
+    // before the folders or the other entity's file are written.
+    for (const std::string name : {"", ".."}) {
+        GeometryData other(folder.str());
+        other.addEntity(std::make_shared<TopoEntity>(fixtures::box(1, 1, 1), "Solid_1"));
+        other.addEntity(std::make_shared<TopoEntity>(fixtures::box(1, 1, 1, 3), name));
+        message = tavinErrorOf([&] { other.saveEntities(); });
+        EXPECT_NE(message.find("cannot be used in a file name: it must not be empty"), std::string::npos)
+            << name << ": " << message;
+        EXPECT_TRUE(fs::is_empty(folder.path())) << name;
+    }
 }
 
 TEST_F(GeometryDataWritingTest, MergingTwoBoundariesAndSplittingThemAgain)

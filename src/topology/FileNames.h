@@ -15,6 +15,15 @@ bool isPlainFileName(const std::string& name);
 // escaped as a JSON string) unless isPlainFileName(name).
 void requirePlainFileName(const std::string& name, const std::string& what);
 
+// True when the name addresses one file of its own in the folder it is joined
+// to: isPlainFileName, and neither empty nor "..".
+bool isSafeFileName(const std::string& name);
+
+// As requirePlainFileName, and raises tavin_exception "<what> name "<name>"
+// cannot be used in a file name: it must not be empty or ".."" for an empty
+// name or "..".
+void requireSafeFileName(const std::string& name, const std::string& what);
+
 // True when the relative path has no ".." component (separators '/' and
 // '\\'), so that joined to a folder it stays inside it.
 bool staysInsideFolder(const std::string& relativePath);
