@@ -42,17 +42,6 @@ TopoDS_Shape importCadFile(const std::string& workingDirectory, const std::strin
     return ShapeRepair::pre_process_cad(shape);
 }
 
-int dimensionOfContents(const TopoDS_Shape& shape)
-{
-    if (!mappedSubShapes(shape, TopAbs_SOLID).IsEmpty())
-        return 3;
-    if (!mappedSubShapes(shape, TopAbs_FACE).IsEmpty())
-        return 2;
-    if (!mappedSubShapes(shape, TopAbs_EDGE).IsEmpty())
-        return 1;
-    return 0;
-}
-
 AirMode airModeFor(int dimension, bool axisymmetric)
 {
     if (dimension == 3)

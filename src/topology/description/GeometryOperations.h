@@ -23,10 +23,6 @@ std::string cadFilePath(const std::string& workingDirectory, const std::string& 
 // the file!" instead of reaching the repair. The file is only read.
 TopoDS_Shape importCadFile(const std::string& workingDirectory, const std::string& fileName);
 
-// The dimension a geometry built from the shape has: 3 when it holds a solid,
-// else 2 with a face, 1 with an edge, 0 otherwise.
-int dimensionOfContents(const TopoDS_Shape& shape);
-
 // The air mode of a description: AIR_3D for dimension 3, AIR_PLANAR or
 // AIR_AXISYMMETRIC for dimension 2. Any other dimension raises "Dimension of
 // GeometryData is <dimension>is not supported".

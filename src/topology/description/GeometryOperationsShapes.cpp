@@ -85,7 +85,7 @@ void GeometryData::readCADfiles(const std::vector<std::string>& fileNames)
     // earlier state would clash with the new names and ids.
     entities.clear();
     relations.clear();
-    if (int contents = dimensionOfContents(fused))
+    if (int contents = TopoEntity::dimensionOf(fused))
         dimension = contents;
     renumberEntities(fused, dimension);
     shapeChanged = true;
