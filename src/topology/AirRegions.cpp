@@ -137,8 +137,7 @@ TopoDS_Shape cutBeyondTerminal(const TopoDS_Shape& box, const TopoDS_Shape& term
     Handle(Geom_Surface) surface = BRep_Tool::Surface(TopoDS::Face(terminal));
     if (!GeomLib_IsPlanarSurface(surface, planarityTolerance).IsPlanar())
         throw tavin_exception("Input faces for air boundary (terminal) is not planar! Please check input boundaries!");
-    ShapeStatistics terminalStatistics;
-    getShapeStatistics(terminal, terminalStatistics);
+    ShapeStatistics terminalStatistics = getShapeStatistics(terminal);
     gp_Pnt centre(terminalStatistics.centreX, terminalStatistics.centreY, terminalStatistics.centreZ);
     gp_Dir normal = outwardNormal(surface, centre, geometryCentre);
 

@@ -117,6 +117,24 @@ TEST(ShapeMeasures, InternalFaces)
     EXPECT_FALSE(hasInternalFaces(rectangle(1, 1).Oriented(TopAbs_INTERNAL)));
 }
 
+// The returning form measures into fresh statistics: what the main type does
+// not set stays at its default.
+TEST(ShapeMeasures, ReturnedStatisticsStartFromDefaults)
+{
+    ShapeStatistics solid = getShapeStatistics(box(2, 3, 4, 1, 1, 1));
+    EXPECT_NEAR(solid.volume, 24.0, 1e-9);
+    EXPECT_NEAR(solid.centreY, 2.5, 1e-9);
+    EXPECT_NEAR(solid.maxZ, 5.0, 1e-6);
+
+    ShapeStatistics point = getShapeStatistics(vertex(1, 2, 3));
+    EXPECT_EQ(point.centreZ, 3.0);
+    EXPECT_EQ(point.maxX, 0.0);
+
+    ShapeStatistics none = getShapeStatistics(TopoDS_Shape());
+    EXPECT_EQ(none.volume, 0.0);
+    EXPECT_EQ(none.centreX, 0.0);
+}
+
 TEST(ShapeMeasures, EmptyShapeMeasuresNothing)
 {
     TopoDS_Shape empty;

@@ -107,6 +107,13 @@ void getShapeStatistics(const TopoDS_Shape& shape, ShapeStatistics& stats)
     setOptimalBox(shape, stats);
 }
 
+ShapeStatistics getShapeStatistics(const TopoDS_Shape& shape)
+{
+    ShapeStatistics stats;
+    getShapeStatistics(shape, stats);
+    return stats;
+}
+
 bool isNegligible(const TopoDS_Shape& shape)
 {
     switch (getMainShapeType(shape)) {

@@ -15,6 +15,9 @@
 // "Could not compute bounding box for shape during getShapeStatistics".
 void getShapeStatistics(const TopoDS_Shape& shape, ShapeStatistics& stats);
 
+// The same measures filled into default ShapeStatistics.
+ShapeStatistics getShapeStatistics(const TopoDS_Shape& shape);
+
 // True when the length (edge type), area (face type) or volume (solid type) is
 // below 1e-8; a vertex-type shape is never negligible.
 bool isNegligible(const TopoDS_Shape& shape);

@@ -17,13 +17,6 @@ constexpr double axisymmetricTolerance = 1e-7;
 
 const char* const vanishedAirMessage = "Problem during adding air! Please check your input or contact support!";
 
-ShapeStatistics boundsOf(const TopoDS_Shape& geometry)
-{
-    ShapeStatistics bounds;
-    getShapeStatistics(geometry, bounds);
-    return bounds;
-}
-
 void requireAxisymmetricPlacement(const ShapeStatistics& bounds)
 {
     if (axisymmetricBoundScale * bounds.minX < -axisymmetricTolerance)
@@ -75,7 +68,7 @@ TopoDS_Shape AirBuilder::fusedGeometry(bool withAuxiliarySolids) const
 AirBuilder::Result AirBuilder::build3D()
 {
     TopoDS_Shape geometry = fusedGeometry(true);
-    ShapeStatistics bounds = boundsOf(geometry);
+    ShapeStatistics bounds = getShapeStatistics(geometry);
     TopoDS_Shape box = makePaddedBox(bounds, airPadding(bounds, padding));
     gp_Pnt centre(bounds.centreX, bounds.centreY, bounds.centreZ);
     for (const TopoDS_Shape& terminal : terminals)
@@ -114,7 +107,7 @@ void AirBuilder::clipSolidsToBox(const TopoDS_Shape& box)
 AirBuilder::Result AirBuilder::buildPlanar() const
 {
     TopoDS_Shape geometry = fusedGeometry(false);
-    ShapeStatistics bounds = boundsOf(geometry);
+    ShapeStatistics bounds = getShapeStatistics(geometry);
     double p = airPadding(bounds, padding);
     TopoDS_Face rectangle = makeRectangleXY(bounds.minX - p, bounds.minY - p, bounds.maxX + p, bounds.maxY + p);
     Result result;
@@ -128,7 +121,7 @@ AirBuilder::Result AirBuilder::buildPlanar() const
 AirBuilder::Result AirBuilder::buildAxisymmetric() const
 {
     TopoDS_Shape geometry = fusedGeometry(false);
-    ShapeStatistics bounds = boundsOf(geometry);
+    ShapeStatistics bounds = getShapeStatistics(geometry);
     requireAxisymmetricPlacement(bounds);
     double p = airPadding(bounds, padding);
     TopoDS_Face rectangle = makeRectangleXY(0.0, bounds.minY - p, bounds.maxX + p, bounds.maxY + p);

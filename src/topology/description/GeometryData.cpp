@@ -237,7 +237,5 @@ TopoDS_Shape GeometryData::getPartitionShape()
 
 ShapeStatistics GeometryData::getPartitionStatistics()
 {
-    ShapeStatistics statistics;
-    getShapeStatistics(getPartitionShape(), statistics);
-    return statistics;
+    return getShapeStatistics(getPartitionShape());
 }

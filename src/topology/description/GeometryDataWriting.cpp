@@ -25,13 +25,6 @@ nlohmann::json groupModeJson(GroupMode mode)
     return nullptr;
 }
 
-ShapeStatistics statisticsOf(const TopoDS_Shape& shape)
-{
-    ShapeStatistics statistics;
-    getShapeStatistics(shape, statistics);
-    return statistics;
-}
-
 } // namespace
 
 nlohmann::json GeometryData::toJson()
@@ -142,10 +135,10 @@ ShapeStatistics GeometryData::geometryStatistics() const
 {
     if (entities.empty())
         return ShapeStatistics();
-    ShapeStatistics united = statisticsOf(entities.front()->getShape());
+    ShapeStatistics united = getShapeStatistics(entities.front()->getShape());
     for (const auto& entity : entities) {
         if (entity->getType() == dimension)
-            united = unionBoundingBox(united, statisticsOf(entity->getShape()));
+            united = unionBoundingBox(united, getShapeStatistics(entity->getShape()));
     }
     return united;
 }

@@ -52,10 +52,7 @@ void Group::update()
 
 ShapeStatistics Group::getStatistics() const
 {
-    ShapeStatistics statistics;
-    if (!shape.IsNull())
-        getShapeStatistics(shape, statistics);
-    return statistics;
+    return getShapeStatistics(shape);
 }
 
 std::string Group::previewPath() const

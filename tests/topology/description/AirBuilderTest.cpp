@@ -20,16 +20,9 @@ using EntityList = std::vector<std::shared_ptr<TopoEntity>>;
 constexpr double tolerance = 1e-6;
 const double halfUnitDiagonal = 0.5 * std::sqrt(3.0);
 
-ShapeStatistics statisticsOf(const TopoDS_Shape& shape)
-{
-    ShapeStatistics statistics;
-    getShapeStatistics(shape, statistics);
-    return statistics;
-}
-
 void expectBounds(const TopoDS_Shape& shape, double low, double high, bool planar = false)
 {
-    ShapeStatistics bounds = statisticsOf(shape);
+    ShapeStatistics bounds = getShapeStatistics(shape);
     EXPECT_NEAR(bounds.minX, low, tolerance);
     EXPECT_NEAR(bounds.minY, low, tolerance);
     EXPECT_NEAR(bounds.maxX, high, tolerance);
@@ -47,7 +40,7 @@ std::shared_ptr<TopoEntity> entity(const TopoDS_Shape& shape, const std::string&
 TopoDS_Shape faceAt(const TopoDS_Shape& shape, int axis, double value)
 {
     for (const TopoDS_Shape& face : fixtures::subShapes(shape, TopAbs_FACE)) {
-        ShapeStatistics s = statisticsOf(face);
+        ShapeStatistics s = getShapeStatistics(face);
         double centre[] = {s.centreX, s.centreY, s.centreZ};
         if (std::abs(centre[axis] - value) < tolerance)
             return face;
@@ -120,7 +113,7 @@ TEST_F(AirBuilderTest, TerminalFaceCutsTheAirAtItsPlaneAndKeepsTheCube)
     auto solid = entity(cube, "cube");
     AirBuilder builder = builtAir({solid}, AIR_3D, 2.0, listOf({faceAt(cube, 0, 1.0)}));
 
-    ShapeStatistics air = statisticsOf(builder.getAir());
+    ShapeStatistics air = getShapeStatistics(builder.getAir());
     EXPECT_NEAR(air.minX, -2.0, tolerance);
     EXPECT_NEAR(air.maxX, 1.0, tolerance);
     EXPECT_NEAR(getVolume(builder.getAir()), 3.0 * 25.0 - 1.0, 1e-6);
@@ -142,8 +135,8 @@ TEST_F(AirBuilderTest, SolidsReachingBeyondATerminalPlaneAreCutFlat)
     AirBuilder builder = builtAir({entity(cube, "cube"), bar}, AIR_3D, 1.0, listOf({faceAt(cube, 2, 1.0)}));
 
     EXPECT_NEAR(getVolume(bar->getShape()), 1.0, 1e-6);
-    EXPECT_NEAR(statisticsOf(bar->getShape()).maxZ, 1.0, tolerance);
-    EXPECT_NEAR(statisticsOf(builder.getAir()).maxZ, 1.0, tolerance);
+    EXPECT_NEAR(getShapeStatistics(bar->getShape()).maxZ, 1.0, tolerance);
+    EXPECT_NEAR(getShapeStatistics(builder.getAir()).maxZ, 1.0, tolerance);
 }
 
 TEST_F(AirBuilderTest, SolidWhollyBeyondATerminalPlaneIsRefusedAndNothingChanges)
@@ -169,7 +162,7 @@ TEST_F(AirBuilderTest, TerminalOnACurvedFaceIsRefused)
     TopoDS_Shape cylinder = BRepPrimAPI_MakeCylinder(1.0, 2.0).Shape();
     TopoDS_Shape lateral;
     for (const TopoDS_Shape& face : fixtures::subShapes(cylinder, TopAbs_FACE)) {
-        if (std::abs(statisticsOf(face).centreZ - 1.0) < tolerance)
+        if (std::abs(getShapeStatistics(face).centreZ - 1.0) < tolerance)
             lateral = face;
     }
     ASSERT_FALSE(lateral.IsNull());
@@ -220,7 +213,7 @@ TEST_F(AirBuilderTest, AxisymmetricAirStartsAtTheAxisWhichBecomesItsAxisBoundary
     TopoDS_Shape square = fixtures::rectangle(1, 1, 0.5, 0.5);
     AirBuilder builder = builtAir({entity(square, "square")}, AIR_AXISYMMETRIC, 1.0);
 
-    ShapeStatistics air = statisticsOf(builder.getAir());
+    ShapeStatistics air = getShapeStatistics(builder.getAir());
     EXPECT_NEAR(air.minX, 0.0, tolerance);
     EXPECT_NEAR(air.maxX, 2.0, tolerance);
     EXPECT_NEAR(air.minY, -1.0, tolerance);
@@ -230,7 +223,7 @@ TEST_F(AirBuilderTest, AxisymmetricAirStartsAtTheAxisWhichBecomesItsAxisBoundary
     TopoDS_Shape axis = builder.getAxis();
     EXPECT_EQ(fixtures::countDistinctSubShapes(axis, TopAbs_EDGE), 2);
     EXPECT_NEAR(getLength(axis), 2.0, 1e-9);
-    EXPECT_NEAR(statisticsOf(axis).maxX, 0.0, tolerance);
+    EXPECT_NEAR(getShapeStatistics(axis).maxX, 0.0, tolerance);
     // The outer boundary: bottom, right and top sides, not the interfaces
     // with the square.
     TopoDS_Shape infinity = builder.getInfinityBoundary();

@@ -22,13 +22,6 @@ namespace {
 
 constexpr double tolerance = 1e-6;
 
-ShapeStatistics statisticsOf(const TopoDS_Shape& shape)
-{
-    ShapeStatistics statistics;
-    getShapeStatistics(shape, statistics);
-    return statistics;
-}
-
 std::vector<std::shared_ptr<TopoEntity>> entitiesOfKind(const GeometryData& data, TopoEntity::EntityType kind)
 {
     std::vector<std::shared_ptr<TopoEntity>> found;
@@ -61,7 +54,7 @@ std::vector<NamedShape> namedFaces(const TopoDS_Shape& shape)
 std::string faceNamedAtX(const std::vector<NamedShape>& faces, double x)
 {
     for (const auto& [name, face] : faces) {
-        if (std::abs(statisticsOf(face).centreX - x) < tolerance)
+        if (std::abs(getShapeStatistics(face).centreX - x) < tolerance)
             return name;
     }
     ADD_FAILURE() << "no face at x = " << x;
@@ -253,7 +246,7 @@ TEST_F(GeometryOperationsTest, AddAirWithoutParametersPadsByHalfTheDiagonalAndGr
     ASSERT_EQ(air->getEntities().size(), 1u);
     EXPECT_EQ(air->getId(), air->getEntities().front()->getId());
     double half = 0.5 * std::sqrt(3.0);
-    ShapeStatistics bounds = statisticsOf(air->getShape());
+    ShapeStatistics bounds = getShapeStatistics(air->getShape());
     EXPECT_NEAR(bounds.minX, -half, tolerance);
     EXPECT_NEAR(bounds.maxZ, 1 + half, tolerance);
 
@@ -290,7 +283,7 @@ TEST_F(GeometryOperationsTest, AddAirKeepsThePreprocessorsGroupsOnTheRenumberedE
     EXPECT_NEAR(getVolume(part->getShape()), 1.0, 1e-9);
     auto end = data->getBoundary("end");
     ASSERT_EQ(end->getEntities().size(), 1u);
-    EXPECT_NEAR(statisticsOf(end->getShape()).centreX, 1.0, tolerance);
+    EXPECT_NEAR(getShapeStatistics(end->getShape()).centreX, 1.0, tolerance);
     EXPECT_EQ(data->getDomain("air")->getEntities().size(), 1u);
 }
 
@@ -314,11 +307,11 @@ TEST_F(GeometryOperationsTest, TerminalGroupsAreMadeForKestrimorOnly)
         EXPECT_EQ(second->getLabel(), "Terminal2");
         ASSERT_EQ(first->getEntities().size(), 1u);
         ASSERT_EQ(second->getEntities().size(), 1u);
-        std::vector<double> planes{statisticsOf(first->getShape()).centreX, statisticsOf(second->getShape()).centreX};
+        std::vector<double> planes{getShapeStatistics(first->getShape()).centreX, getShapeStatistics(second->getShape()).centreX};
         std::sort(planes.begin(), planes.end());
         EXPECT_NEAR(planes[0], 0.0, tolerance);
         EXPECT_NEAR(planes[1], 1.0, tolerance);
-        ShapeStatistics air = statisticsOf(data->getDomain("air")->getShape());
+        ShapeStatistics air = getShapeStatistics(data->getDomain("air")->getShape());
         EXPECT_NEAR(air.minX, 0.0, tolerance);
         EXPECT_NEAR(air.maxX, 1.0, tolerance);
         EXPECT_NEAR(air.minY, -1.0, tolerance);
@@ -414,9 +407,9 @@ TEST_F(GeometryOperationsTest, ScalingMillimetresToMetresRebuildsEntitiesGroupsA
 
     auto solid = data->getEntity("cube");
     EXPECT_NEAR(getVolume(solid->getShape()), 1.0, 1e-9);
-    EXPECT_NEAR(statisticsOf(solid->getShape()).minX, 1.0, tolerance);
+    EXPECT_NEAR(getShapeStatistics(solid->getShape()).minX, 1.0, tolerance);
     EXPECT_NEAR(getVolume(data->getDomain("part")->getShape()), 1.0, 1e-9);
-    EXPECT_NEAR(statisticsOf(data->getBoundary("end")->getShape()).centreX, 2.0, tolerance);
+    EXPECT_NEAR(getShapeStatistics(data->getBoundary("end")->getShape()).centreX, 2.0, tolerance);
     EXPECT_NEAR(getVolume(data->getPartitionShape()), 1.0, 1e-9);
     TopoEntity saved(solid->toJson(), folder.str());
     EXPECT_NEAR(getVolume(saved.getShape()), 1.0, 1e-9);
