@@ -59,16 +59,6 @@ void rematchEntities(GroupType& group, const GeometryData::EntityList& entities,
     group.setId(0);
 }
 
-void clearLinks(DomainGroup& domain)
-{
-    domain.clearBoundaries();
-}
-
-void clearLinks(BoundaryGroup& boundary)
-{
-    boundary.clearDomains();
-}
-
 // The matching runs in parallel (the equality tests are safe on shapes shared
 // between threads); the groups' shapes are fused afterwards, one group at a
 // time, because the general fuse reads the triangulations the equality tests
@@ -80,10 +70,7 @@ void regroupAll(GroupList& groups, const GeometryData::EntityList& entities, int
     const long count = static_cast<long>(groups.size());
 #pragma omp parallel for schedule(static)
     for (long i = 0; i < count; ++i) {
-        errors.run([&]() {
-            clearLinks(*groups[i]);
-            rematchEntities(*groups[i], entities, level);
-        });
+        errors.run([&]() { rematchEntities(*groups[i], entities, level); });
     }
     errors.rethrow();
     for (const auto& group : groups)
@@ -143,6 +130,8 @@ void GeometryData::orientFaces2D()
 
 void GeometryData::regroup()
 {
+    // The links name groups as they were; they are computed again afterwards.
+    clearGroupLinks();
     regroupAll(domains, entities, dimension);
     regroupAll(boundaries, entities, dimension - 1);
 }
