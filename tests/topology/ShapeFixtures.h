@@ -65,6 +65,15 @@ inline TopoDS_Compound compound(std::initializer_list<TopoDS_Shape> shapes)
     return result;
 }
 
+// The shapes as an OCCT list, in order.
+inline TopTools_ListOfShape listOf(std::initializer_list<TopoDS_Shape> shapes)
+{
+    TopTools_ListOfShape list;
+    for (const TopoDS_Shape& shape : shapes)
+        list.Append(shape);
+    return list;
+}
+
 inline TopoDS_Shape firstSubShape(const TopoDS_Shape& shape, TopAbs_ShapeEnum type)
 {
     return TopExp_Explorer(shape, type).Current();

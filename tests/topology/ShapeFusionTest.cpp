@@ -13,14 +13,6 @@ using namespace fixtures;
 
 namespace {
 
-TopTools_ListOfShape listOf(std::initializer_list<TopoDS_Shape> shapes)
-{
-    TopTools_ListOfShape list;
-    for (const TopoDS_Shape& shape : shapes)
-        list.Append(shape);
-    return list;
-}
-
 std::vector<TopAbs_ShapeEnum> typesOf(const TopTools_ListOfShape& list)
 {
     std::vector<TopAbs_ShapeEnum> types;

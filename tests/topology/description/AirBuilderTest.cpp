@@ -49,14 +49,6 @@ TopoDS_Shape faceAt(const TopoDS_Shape& shape, int axis, double value)
     return TopoDS_Shape();
 }
 
-TopTools_ListOfShape listOf(std::initializer_list<TopoDS_Shape> shapes)
-{
-    TopTools_ListOfShape list;
-    for (const TopoDS_Shape& shape : shapes)
-        list.Append(shape);
-    return list;
-}
-
 AirBuilder builtAir(const EntityList& entities, AirMode mode, double padding,
                     const TopTools_ListOfShape& terminals = TopTools_ListOfShape())
 {
@@ -111,7 +103,7 @@ TEST_F(AirBuilderTest, WithoutTerminalsTheInfinityBoundaryIsTheSixFacesOfTheBox)
 TEST_F(AirBuilderTest, TerminalFaceCutsTheAirAtItsPlaneAndKeepsTheCube)
 {
     auto solid = entity(cube, "cube");
-    AirBuilder builder = builtAir({solid}, AIR_3D, 2.0, listOf({faceAt(cube, 0, 1.0)}));
+    AirBuilder builder = builtAir({solid}, AIR_3D, 2.0, fixtures::listOf({faceAt(cube, 0, 1.0)}));
 
     ShapeStatistics air = getShapeStatistics(builder.getAir());
     EXPECT_NEAR(air.minX, -2.0, tolerance);
@@ -132,7 +124,7 @@ TEST_F(AirBuilderTest, SolidsReachingBeyondATerminalPlaneAreCutFlat)
     // The bar is short enough that the geometry's centre stays below the
     // terminal plane z = 1, so the side above it is removed.
     auto bar = entity(fixtures::box(1, 1, 1.5, 2, 0, 0), "bar");
-    AirBuilder builder = builtAir({entity(cube, "cube"), bar}, AIR_3D, 1.0, listOf({faceAt(cube, 2, 1.0)}));
+    AirBuilder builder = builtAir({entity(cube, "cube"), bar}, AIR_3D, 1.0, fixtures::listOf({faceAt(cube, 2, 1.0)}));
 
     EXPECT_NEAR(getVolume(bar->getShape()), 1.0, 1e-6);
     EXPECT_NEAR(getShapeStatistics(bar->getShape()).maxZ, 1.0, tolerance);
@@ -145,7 +137,7 @@ TEST_F(AirBuilderTest, SolidWhollyBeyondATerminalPlaneIsRefusedAndNothingChanges
     auto bigEntity = entity(big, "big");
     auto beyond = entity(fixtures::box(1, 1, 0.5, 0, 0, 3), "floating");
     AirBuilder builder;
-    builder.setTerminals(listOf({faceAt(big, 2, 2.0)}));
+    builder.setTerminals(fixtures::listOf({faceAt(big, 2, 2.0)}));
     builder.setEntities({bigEntity, beyond});
     builder.setMode(AIR_3D);
 
@@ -167,7 +159,7 @@ TEST_F(AirBuilderTest, TerminalOnACurvedFaceIsRefused)
     }
     ASSERT_FALSE(lateral.IsNull());
     AirBuilder builder;
-    builder.setTerminals(listOf({lateral}));
+    builder.setTerminals(fixtures::listOf({lateral}));
     builder.setEntities({entity(cylinder, "cylinder")});
     builder.setMode(AIR_3D);
     EXPECT_EQ(tavinErrorOf([&] { builder.build(); }),

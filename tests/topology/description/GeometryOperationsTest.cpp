@@ -32,14 +32,6 @@ std::vector<std::shared_ptr<TopoEntity>> entitiesOfKind(const GeometryData& data
     return found;
 }
 
-std::vector<std::string> entityNames(const Group& group)
-{
-    std::vector<std::string> result;
-    for (const auto& entity : group.getEntities())
-        result.push_back(entity->getName());
-    return result;
-}
-
 // The named faces of a shape, "Face_1".. in map order.
 std::vector<NamedShape> namedFaces(const TopoDS_Shape& shape)
 {

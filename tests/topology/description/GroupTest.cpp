@@ -34,14 +34,6 @@ protected:
     Group::EntityList entities;
 };
 
-std::vector<std::string> memberNames(const Group& group)
-{
-    std::vector<std::string> result;
-    for (const auto& entity : group.getEntities())
-        result.push_back(entity->getName());
-    return result;
-}
-
 TEST_F(GroupRecordTest, MergedFromRecordsAddTheirEntitiesInDescriptionOrder)
 {
     nlohmann::json record = groupRecord("merged", {});
@@ -49,7 +41,7 @@ TEST_F(GroupRecordTest, MergedFromRecordsAddTheirEntitiesInDescriptionOrder)
 
     BoundaryGroup group(record, entities);
 
-    EXPECT_EQ(memberNames(group), (std::vector<std::string>{"Face_2", "Face_4"}));
+    EXPECT_EQ(groupNames(group.getEntities()), (std::vector<std::string>{"Face_2", "Face_4"}));
     EXPECT_EQ(group.getId(), 12);
     ASSERT_EQ(group.getMergedFrom().size(), 2u);
     EXPECT_EQ(group.getMergedFrom()[0]->getName(), "second");
@@ -73,7 +65,7 @@ TEST_F(GroupRecordTest, OptionalMembersTakeTheirDefaults)
 
     EXPECT_EQ(group.getLabel(), "terminal");
     EXPECT_EQ(group.getRole(), "");
-    EXPECT_EQ(memberNames(group), (std::vector<std::string>{"Face_1", "Face_3"}));
+    EXPECT_EQ(groupNames(group.getEntities()), (std::vector<std::string>{"Face_1", "Face_3"}));
     EXPECT_EQ(group.getId(), 11);
     EXPECT_EQ(group.getGroup(), "");
     EXPECT_TRUE(group.getBoundaries().empty());
