@@ -1,11 +1,10 @@
 #include "mesh/CurveSegments.h"
 
 #include "topology/MeshParameters.h"
+#include "topology/ShapeAlgorithms/ShapeMeasures.h"
 #include "topology/TopoEntity.h"
 
-#include <BRepGProp.hxx>
 #include <BRep_Tool.hxx>
-#include <GProp_GProps.hxx>
 #include <Geom_Curve.hxx>
 #include <Geom_Line.hxx>
 #include <Geom_TrimmedCurve.hxx>
@@ -20,13 +19,6 @@ namespace {
 // A third of a turn, as the mesher has always used it (not 2 pi / 3 in full
 // precision): edges spanning exactly this much are never reduced.
 constexpr double thirdOfTurn = 2.0944;
-
-double edgeLength(const TopoDS_Shape& edge)
-{
-    GProp_GProps properties;
-    BRepGProp::LinearProperties(edge, properties);
-    return properties.Mass();
-}
 
 void reportReduction(const std::string& name, const Handle(Geom_Curve) & curve, double from, double to)
 {
@@ -66,7 +58,7 @@ std::shared_ptr<MeshParameters> checkCurveSegments(const std::shared_ptr<TopoEnt
     const double range = last - first;
     if (range <= thirdOfTurn)
         return parameters;
-    const double limit = edgeLength(shape) / (range / thirdOfTurn);
+    const double limit = getLength(shape) / (range / thirdOfTurn);
     if (parameters->getMaxH() <= limit)
         return parameters;
 

@@ -2,10 +2,9 @@
 
 #include "mesh/PointHashGrid.h"
 #include "tavin_exception.h"
+#include "topology/ShapeAlgorithms/ShapeMeasures.h"
 
-#include <BRepGProp.hxx>
 #include <BRep_Tool.hxx>
-#include <GProp_GProps.hxx>
 #include <Geom_Curve.hxx>
 #include <TopExp.hxx>
 #include <TopoDS.hxx>
@@ -57,17 +56,10 @@ int addPoint(netgen::Mesh& mesh, PointHashGrid& grid, const netgen::Point<3>& p)
     return number;
 }
 
-double edgeLength(const TopoDS_Edge& edge)
-{
-    GProp_GProps properties;
-    BRepGProp::LinearProperties(edge, properties);
-    return properties.Mass();
-}
-
 bool isShortClosedEdge(const netgen::OCCGeometry& geometry, const TopoDS_Edge& edge, double eps)
 {
     return geometry.vmap.FindIndex(TopExp::FirstVertex(edge)) == geometry.vmap.FindIndex(TopExp::LastVertex(edge))
-        && edgeLength(edge) < eps;
+        && getLength(edge) < eps;
 }
 
 void addEdgeSegments(netgen::Mesh& mesh, const std::vector<int>& numbers, const std::vector<double>& parameters, int edgeNumber,

@@ -14,15 +14,6 @@
 #include <BRep_Tool.hxx>
 #include <TopoDS.hxx>
 
-namespace {
-
-bool isDegeneratedEdge(const TopoDS_Shape& shape)
-{
-    return !shape.IsNull() && shape.ShapeType() == TopAbs_EDGE && BRep_Tool::Degenerated(TopoDS::Edge(shape));
-}
-
-} // namespace
-
 MeshGenerator::MeshGenerator(const TopoDS_Shape& shape)
     : shape(shape)
 {

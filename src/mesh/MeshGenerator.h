@@ -181,7 +181,6 @@ private:
     std::shared_ptr<TopoEntity> findRegistered(const TopoDS_Shape& shape, int entityDimension) const;
     std::vector<std::shared_ptr<TopoEntity>> registeredOfDimension(int entityDimension) const;
 
-    // Throws "Stopped by user." when the flag is set and true.
     // copyMeshData against the given entities and index maps instead of the
     // registered ones (refinement widens them for the copy).
     static std::shared_ptr<Mesh> copyMeshData(const std::shared_ptr<NetgenMesh>& netgenMesh,
@@ -190,6 +189,7 @@ private:
                                               const std::map<int, int>& faceIndexMap,
                                               const std::map<int, int>& solidIndexMap);
 
+    // Throws "Stopped by user." when the flag is set and true.
     void checkStop() const;
     // The dump folder of this generator.
     void dump(const TopoDS_Shape& shape, const std::string& fileName) const;

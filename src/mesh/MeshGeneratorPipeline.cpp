@@ -33,11 +33,6 @@
 
 namespace {
 
-bool isDegeneratedEdge(const TopoDS_Shape& shape)
-{
-    return !shape.IsNull() && shape.ShapeType() == TopAbs_EDGE && BRep_Tool::Degenerated(TopoDS::Edge(shape));
-}
-
 int countShapes(const TopoDS_Shape& shape, TopAbs_ShapeEnum type, bool skipDegenerated)
 {
     TopTools_IndexedMapOfShape map;
@@ -315,7 +310,7 @@ void MeshGenerator::meshFaceSurface(const std::shared_ptr<TopoEntity>& entity, c
     const TopoDS_Shape face = entity->getShape();
     const auto parameters = entityMeshes.getMeshParameters(entity);
     try {
-        ng->generateSurfaceMesh(ng->getOccGeometry(), MeshParameters(*parameters));
+        ng->generateSurfaceMesh(ng->getOccGeometry(), *parameters);
         const auto layers = parameters->getBoundaryLayers();
         if (meshMode == 1 && !layers.empty())
             ng->addBoundaryLayers2D(1, layers, static_cast<int>(layers.size()));
@@ -422,7 +417,7 @@ void MeshGenerator::meshSolidVolume(const std::shared_ptr<TopoEntity>& entity, c
     // the user's to fix, so the reason goes out with the message.
     std::string layerFailure;
     try {
-        ng->generateVolumeMesh(MeshParameters(*parameters));
+        ng->generateVolumeMesh(*parameters);
         // Netgen reports a volume it could not fill only by its result
         // code; a solid without tetrahedra must not pass as meshed.
         if (ng->getVolumeElementCount() == 0)

@@ -1,7 +1,4 @@
 // Refinement of a marked mesh by Netgen's bisection.
-#include <mystdlib.h>
-#include <meshing.hpp>
-
 #include "mesh/MeshGenerator.h"
 
 #include "mesh/HandOverNumbering.h"
@@ -27,20 +24,6 @@ void markVolumeElements(const Mesh& mesh, NetgenMesh& netgen)
     for (const auto& element : mesh.elementList())
         if (element->getDimension() == 3)
             netgen.setRefinementFlag(++k, element->getRefine() == 1);
-}
-
-// Netgen's bisection copies a split segment whole, its edge number (edgenr)
-// included, but gives the new middle point no edge number: the half that
-// starts there would name no edge. The hand-over wrote edgenr = edge + 1
-// (NetgenMesh::addSegment), so the start's number is restored from it.
-void restoreSplitSegmentEdges(NetgenMesh& netgen)
-{
-    netgen::Mesh& mesh = *netgen.mesh;
-    for (int i = 1; i <= static_cast<int>(mesh.GetNSeg()); ++i) {
-        netgen::Segment& segment = mesh.LineSegment(i);
-        for (auto& end : segment.epgeominfo)
-            end.edgenr = segment.edgenr - 1;
-    }
 }
 
 // The distinct Netgen numbers of one element group, read by the getter for
@@ -135,7 +118,6 @@ std::shared_ptr<Mesh> MeshGenerator::refine()
     openMeshingLog();
     markVolumeElements(*mesh, *ng);
     ng->bisect();
-    restoreSplitSegmentEdges(*ng);
 
     CarriedOverEntities carriedOver(entities);
     std::map<int, int> edges = edgeIndexMap, faces = faceIndexMap, solids = solidIndexMap;

@@ -158,7 +158,7 @@ void NetgenMesh::prepare(const std::shared_ptr<netgen::OCCGeometry>& geometry, c
         throw tavin_exception("NetgenMesh::prepare needs a geometry and mesh parameters");
     setGeometry(geometry);
     mesh->geomtype = netgen::Mesh::GEOM_OCC;
-    applyParameters(MeshParameters(*parameters));
+    applyParameters(*parameters);
     refreshFaceMaxH(*geometry);
     mesh->DeleteMesh();
     // OCCSetLocalMeshSize builds a new tree and frees the old one: it must
@@ -375,6 +375,16 @@ void NetgenMesh::bisect()
         else
             netgen::Refinement().Bisect(*mesh, options, nullptr);
     });
+    // Bisection copies a split segment whole, its edge number (edgenr)
+    // included, but gives the new middle point no edge number: the half that
+    // starts there would name no edge. Segments made here carry
+    // edgenr = edge + 1 (addSegment), so every end's number is restored
+    // from it.
+    for (int i = 1; i <= int(mesh->GetNSeg()); ++i) {
+        netgen::Segment& segment = mesh->LineSegment(i);
+        for (auto& end : segment.epgeominfo)
+            end.edgenr = segment.edgenr - 1;
+    }
     mesh->UpdateTopology();
     mesh->GetCurvedElements().SetIsHighOrder(false);
 }

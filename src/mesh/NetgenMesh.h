@@ -160,7 +160,8 @@ public:
     // Marks volume element n for bisection (surface element n in a mesh whose
     // dimension is not 3). Throws tavin_exception for a missing element.
     void setRefinementFlag(int n, bool flag);
-    // Bisects the marked volume elements (surface marks are cleared first).
+    // Bisects the marked volume elements (surface marks are cleared first);
+    // the halves of a split segment keep its edge number.
     void bisect();
 
     // ---- read access ----

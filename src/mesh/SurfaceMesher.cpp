@@ -1,7 +1,7 @@
 #include "mesh/SurfaceMesher.h"
 
-#include <BRepGProp.hxx>
-#include <GProp_GProps.hxx>
+#include "topology/ShapeAlgorithms/ShapeMeasures.h"
+
 #include <TopoDS.hxx>
 
 #include <cstdlib>
@@ -84,13 +84,6 @@ void removeSurfaceElementsAfter(netgen::Mesh& mesh, int count)
     mesh.Compress();
 }
 
-double faceArea(const TopoDS_Face& face)
-{
-    GProp_GProps properties;
-    BRepGProp::SurfaceProperties(face, properties);
-    return properties.Mass();
-}
-
 const char* spaceName(int projection)
 {
     return projection == PLANESPACE ? "plane space" : "parameter space";
@@ -106,7 +99,7 @@ bool attempt(netgen::Mesh& mesh, netgen::OCCGeometry& geometry, int faceNumber, 
     else
         addBoundaryByParameters(meshing, mesh, faceNumber);
     netgen::mparam.checkoverlap = 0; // as Netgen's own driver: the front is checked instead
-    meshing.SetMaxArea(2.0 * faceArea(face));
+    meshing.SetMaxArea(2.0 * getArea(face));
 
     const int before = int(mesh.GetNSE());
     netgen::MESHING2_RESULT result = netgen::MESHING2_GIVEUP;

@@ -3,6 +3,8 @@
 #include "topology/ShapeAlgorithms/GeometricEquality.h"
 
 #include <BRepAlgoAPI_Common.hxx>
+#include <BRep_Tool.hxx>
+#include <TopoDS.hxx>
 #include <TopExp_Explorer.hxx>
 
 namespace {
@@ -142,4 +144,9 @@ bool shareVertex(const TopoDS_Shape& a, const TopoDS_Shape& b)
         }
     }
     return false;
+}
+
+bool isDegeneratedEdge(const TopoDS_Shape& shape)
+{
+    return !shape.IsNull() && shape.ShapeType() == TopAbs_EDGE && BRep_Tool::Degenerated(TopoDS::Edge(shape));
 }

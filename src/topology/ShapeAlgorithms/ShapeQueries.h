@@ -40,3 +40,6 @@ bool commonHasEdge(const TopoDS_Shape& a, const TopoDS_Shape& b);
 
 // True when some vertex of a coincides with some vertex of b (isSameVertex).
 bool shareVertex(const TopoDS_Shape& a, const TopoDS_Shape& b);
+
+// True for a degenerated edge (a sphere's pole: no length, never meshed).
+bool isDegeneratedEdge(const TopoDS_Shape& shape);
