@@ -36,14 +36,6 @@ using namespace generatorFixtures;
 
 namespace {
 
-std::shared_ptr<MeshParameters> sizes(double maxh, double minh)
-{
-    auto parameters = std::make_shared<MeshParameters>();
-    parameters->setMaxH(maxh);
-    parameters->setMinH(minh);
-    return parameters;
-}
-
 // A generator on the profile face: the face as "Face_1" and its edges.
 std::unique_ptr<MeshGenerator> profileGenerator(const TopoDS_Shape& face)
 {

@@ -24,14 +24,6 @@ const EntityNaming faceNames{"Face_"};
 const EntityNaming faceXXNames{"FaceXX_"};
 const EntityNaming solidNames{"Solid_"};
 
-std::shared_ptr<MeshParameters> sizes(double maxh, double minh)
-{
-    auto parameters = std::make_shared<MeshParameters>();
-    parameters->setMaxH(maxh);
-    parameters->setMinH(minh);
-    return parameters;
-}
-
 // Appends the sub-shapes of the type, once per occurrence, in explorer order.
 void appendSubShapes(TopTools_ListOfShape& list, const TopoDS_Shape& shape, TopAbs_ShapeEnum type)
 {
@@ -58,18 +50,6 @@ std::shared_ptr<Mesh> meshFusedFaces(const TopTools_ListOfShape& pieces, const T
     MeshGenerator generator(fuseShapes(pieces));
     registerSubShapes(generator, primitive, TopAbs_FACE, faceNames);
     registerSubShapes(generator, primitive, TopAbs_EDGE, edgeNames);
-    return generator.generate();
-}
-
-// Solids, edges and faces of a STEP part, meshed at the given sizes.
-std::shared_ptr<Mesh> meshStepPart(const std::string& path, double maxh, double minh)
-{
-    const TopoDS_Shape shape = readScenarioStep(path);
-    MeshGenerator generator(shape);
-    registerSubShapes(generator, shape, TopAbs_SOLID, solidNames);
-    registerSubShapes(generator, shape, TopAbs_EDGE, edgeNames);
-    registerSubShapes(generator, shape, TopAbs_FACE, faceNames);
-    generator.setDefaultParameters(sizes(maxh, minh));
     return generator.generate();
 }
 
@@ -170,7 +150,7 @@ MeshingScenario stepScenario(const char* name, const char* input, const char* ou
                              int expectedNodes, int expectedElements)
 {
     return {name, output, expectedNodes, expectedElements,
-            [=](const std::string& folder) { return meshStepPart(folder + "/" + input, maxh, minh); }, input, maxh,
+            [=](const std::string& folder) { return meshStepPart(folder + "/" + input, sizes(maxh, minh)); }, input, maxh,
             minh};
 }
 

@@ -17,19 +17,10 @@ namespace {
 const EntityNaming edgeNames{"Edge_"};
 const EntityNaming faceNames{"Face_"};
 const EntityNaming faceXXNames{"FaceXX_"};
-const EntityNaming solidNames{"Solid_"};
 
 std::string pathIn(const std::string& folder, const std::string& file)
 {
     return folder + "/" + file;
-}
-
-std::shared_ptr<MeshParameters> sizes(double maxh, double minh)
-{
-    auto parameters = std::make_shared<MeshParameters>();
-    parameters->setMaxH(maxh);
-    parameters->setMinH(minh);
-    return parameters;
 }
 
 std::shared_ptr<MeshParameters> layeredSizes(double maxh, double minh, double limit, double depth)
@@ -49,18 +40,6 @@ bool meshAndWrite(const std::string& name, const std::string& outputFile, bool p
     if (printFinished)
         std::cout << name << "() FINISHED" << std::endl;
     return false;
-}
-
-// Solids, edges and faces of a STEP part meshed with the record.
-std::shared_ptr<Mesh> meshStepPart(const std::string& path, const std::shared_ptr<MeshParameters>& parameters)
-{
-    const TopoDS_Shape shape = readScenarioStep(path);
-    MeshGenerator generator(shape);
-    registerSubShapes(generator, shape, TopAbs_SOLID, solidNames);
-    registerSubShapes(generator, shape, TopAbs_EDGE, edgeNames);
-    registerSubShapes(generator, shape, TopAbs_FACE, faceNames);
-    generator.setDefaultParameters(parameters);
-    return generator.generate();
 }
 
 FolderScenario stepScenario(const char* name, const char* input, const char* output,

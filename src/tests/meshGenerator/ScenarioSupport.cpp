@@ -1,7 +1,9 @@
 #include "ScenarioSupport.h"
+#include "ScenarioShapes.h"
 
 #include "mesh/Mesh.h"
 #include "mesh/MeshGenerator.h"
+#include "topology/MeshParameters.h"
 #include "topology/TopoEntity.h"
 
 #include <TopExp_Explorer.hxx>
@@ -52,4 +54,23 @@ std::vector<std::shared_ptr<TopoEntity>> registerSubShapes(MeshGenerator& genera
             ++number;
     }
     return accepted;
+}
+
+std::shared_ptr<MeshParameters> sizes(double maxh, double minh)
+{
+    auto parameters = std::make_shared<MeshParameters>();
+    parameters->setMaxH(maxh);
+    parameters->setMinH(minh);
+    return parameters;
+}
+
+std::shared_ptr<Mesh> meshStepPart(const std::string& path, const std::shared_ptr<MeshParameters>& parameters)
+{
+    const TopoDS_Shape shape = readScenarioStep(path);
+    MeshGenerator generator(shape);
+    registerSubShapes(generator, shape, TopAbs_SOLID, EntityNaming{"Solid_"});
+    registerSubShapes(generator, shape, TopAbs_EDGE, EntityNaming{"Edge_"});
+    registerSubShapes(generator, shape, TopAbs_FACE, EntityNaming{"Face_"});
+    generator.setDefaultParameters(parameters);
+    return generator.generate();
 }

@@ -10,6 +10,7 @@
 
 class Mesh;
 class MeshGenerator;
+class MeshParameters;
 class TopoEntity;
 
 // One meshing scenario: what it is called, what it writes and the counts it
@@ -58,3 +59,10 @@ struct EntityNaming
 // and registers it. Returns the accepted entities in order.
 std::vector<std::shared_ptr<TopoEntity>> registerSubShapes(MeshGenerator& generator, const TopoDS_Shape& shape,
                                                            TopAbs_ShapeEnum type, const EntityNaming& naming);
+
+// A parameter record with maxh and minh set, the rest at its defaults.
+std::shared_ptr<MeshParameters> sizes(double maxh, double minh);
+
+// The STEP part at path with its solids, edges and faces registered as
+// "Solid_", "Edge_" and "Face_" (in that order), meshed with the record.
+std::shared_ptr<Mesh> meshStepPart(const std::string& path, const std::shared_ptr<MeshParameters>& parameters);
