@@ -5,7 +5,7 @@
 // what the process held when the step began, so a writer that copied the
 // mesh would show the mesh's own size here.
 #include "MeshFixtures.h"
-#include "mesh/Mesh.h"
+#include "mesh/model/Mesh.h"
 
 #include <easylogging++.h>
 

@@ -15,8 +15,8 @@
 #include "ScenarioMeshing.h"
 #include "ScenarioShapes.h"
 
-#include "mesh/Mesh.h"
-#include "mesh/NetgenMesh.h"
+#include "mesh/model/Mesh.h"
+#include "mesh/netgen/NetgenMesh.h"
 #include "topology/MeshParameters.h"
 
 #include <easylogging++.h>

@@ -2,8 +2,8 @@
 // read into a fresh mesh. A tavin_exception is the reader's way of refusing a
 // malformed file; anything else escaping (another exception, a sanitizer
 // report, a crash, a hang or an out-of-memory) is a finding.
-#include "mesh/Gmsh_IO.h"
-#include "mesh/Mesh.h"
+#include "mesh/io/Gmsh_IO.h"
+#include "mesh/model/Mesh.h"
 #include "tavin_exception.h"
 
 #include <easylogging++.h>

@@ -2,7 +2,7 @@
 // layout variants the writer can produce) of the small test meshes, plus
 // Gmsh files with the other physical-name and tag forms the reader accepts.
 #include "MeshFixtures.h"
-#include "mesh/Gmsh_IO.h"
+#include "mesh/io/Gmsh_IO.h"
 
 #include <easylogging++.h>
 

@@ -3,8 +3,8 @@
 #include "ScenarioShapes.h"
 #include "Scenarios.h"
 
-#include "mesh/Mesh.h"
-#include "mesh/MeshGenerator.h"
+#include "mesh/model/Mesh.h"
+#include "mesh/generator/MeshGenerator.h"
 #include "topology/MeshParameters.h"
 #include "topology/ShapeAlgorithms/ShapeFusion.h"
 #include "topology/TopoEntity.h"

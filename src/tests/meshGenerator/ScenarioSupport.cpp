@@ -1,8 +1,8 @@
 #include "ScenarioSupport.h"
 #include "ScenarioShapes.h"
 
-#include "mesh/Mesh.h"
-#include "mesh/MeshGenerator.h"
+#include "mesh/model/Mesh.h"
+#include "mesh/generator/MeshGenerator.h"
 #include "topology/MeshParameters.h"
 #include "topology/TopoEntity.h"
 

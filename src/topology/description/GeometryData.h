@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mesh/MeshStats.h"
+#include "mesh/model/MeshStats.h"
 #include "topology/ShapeAlgorithms/GeometryUnits.h"
 #include "topology/ShapeAlgorithms/ShapeStatistics.h"
 #include "topology/TopoEntity.h"

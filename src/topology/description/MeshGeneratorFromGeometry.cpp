@@ -1,7 +1,7 @@
 // The mesh generator built on a prepared geometry description. It is defined
 // here, above the mesh layer, so that the generator itself never depends on
 // the description.
-#include "mesh/MeshGenerator.h"
+#include "mesh/generator/MeshGenerator.h"
 
 #include "tavin_exception.h"
 #include "topology/TopoEntity.h"

@@ -1,6 +1,6 @@
 #include "topology/description/StatisticsRecords.h"
 
-#include "mesh/ElementFactory.h"
+#include "mesh/model/ElementFactory.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mesh/MeshEntityStats.h"
+#include "mesh/model/MeshEntityStats.h"
 #include "topology/ShapeAlgorithms/ShapeStatistics.h"
 
 #include <nlohmann/json.hpp>

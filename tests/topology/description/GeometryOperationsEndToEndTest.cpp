@@ -1,6 +1,6 @@
 #include "common/TestSupport.h"
-#include "mesh/Mesh.h"
-#include "mesh/MeshGenerator.h"
+#include "mesh/model/Mesh.h"
+#include "mesh/generator/MeshGenerator.h"
 #include "topology/MeshParameters.h"
 #include "topology/ShapeAlgorithms/ShapeMeasures.h"
 #include "topology/description/GeometryData.h"

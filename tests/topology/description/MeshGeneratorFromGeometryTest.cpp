@@ -1,8 +1,8 @@
 #include "DescriptionFixtures.h"
 
 #include "common/TestSupport.h"
-#include "mesh/Mesh.h"
-#include "mesh/MeshGenerator.h"
+#include "mesh/model/Mesh.h"
+#include "mesh/generator/MeshGenerator.h"
 #include "tavin_exception.h"
 #include "topology/MeshParameters.h"
 #include "topology/description/GeometryData.h"

@@ -1,5 +1,0 @@
-#include "mesh/Face.h"
-
-Face::Face(std::vector<int> nodes, int owner) : nodes(std::move(nodes)), owner(owner)
-{
-}

@@ -1,0 +1,119 @@
+// Mesh generator set-up: construction, entity registration and setters. The
+// meshing pipeline is in MeshGeneratorPipeline.cpp, the copy of Netgen's
+// result into a Mesh in MeshCopyIn.cpp.
+#include "mesh/generator/MeshGenerator.h"
+
+#include "mesh/model/Mesh.h"
+#include "mesh/netgen/NetgenMesh.h"
+#include "misc/ProgressReporter.h"
+#include "tavin_exception.h"
+#include "topology/MeshParameters.h"
+#include "topology/ShapeAlgorithms/ShapeQueries.h"
+#include "topology/TopoEntity.h"
+
+#include <BRep_Tool.hxx>
+#include <TopoDS.hxx>
+
+MeshGenerator::MeshGenerator(const TopoDS_Shape& shape)
+    : shape(shape)
+{
+    // A null shape (an unreadable file) has no dimension to ask for.
+    switch (shape.IsNull() ? 0 : TopoEntity::dimensionOf(shape)) {
+    case 3:
+        meshMode = 2;
+        break;
+    case 2:
+        meshMode = 1;
+        break;
+    case 1:
+        meshMode = 0;
+        break;
+    default:
+        throw tavin_exception("Cannot initialize Mesh Generator, cannot determine type of shape");
+    }
+    dimension = meshMode + 1;
+    // Sizes from the shape need a shape with extent: built after the shape
+    // was accepted.
+    defaultParameters = std::make_shared<MeshParameters>(shape);
+    netgen = std::make_shared<NetgenMesh>();
+}
+
+MeshGenerator::~MeshGenerator() = default;
+
+bool MeshGenerator::addEntity(const std::shared_ptr<TopoEntity>& entity, bool skipDuplicateCheck)
+{
+    if (!entity)
+        throw tavin_exception("MeshGenerator::addEntity: no entity given");
+    const TopoDS_Shape entityShape = entity->getShape();
+    if (isDegeneratedEdge(entityShape))
+        return false;
+    if (!skipDuplicateCheck) {
+        for (const auto& registered : entities) {
+            const TopoDS_Shape other = registered->getShape();
+            if (isSameShape(entityShape, other) && haveSameMainType(entityShape, other))
+                return false;
+        }
+    }
+    if (entity->getId() == 0)
+        entity->setId(static_cast<int>(entities.size()) + 1);
+    entities.push_back(entity);
+
+    auto entityMesh = std::make_shared<MeshEntity>(entityShape, entity->getName(), entity->getId());
+    entityMesh->setMeshParameters(defaultParameters);
+    entityMeshes.addEntityMesh(entityMesh);
+    return true;
+}
+
+void MeshGenerator::setDefaultParameters(const std::shared_ptr<MeshParameters>& parameters)
+{
+    defaultParameters = parameters;
+    for (const auto& entity : entities)
+        entityMeshes.setMeshParameters(entity, parameters);
+}
+
+void MeshGenerator::setEntityParameters(const std::shared_ptr<MeshParameters>& parameters,
+                                        const std::shared_ptr<TopoEntity>& entity)
+{
+    if (!entity)
+        throw tavin_exception("MeshGenerator::setEntityParameters: no entity given");
+    entityMeshes.setMeshParameters(entity, parameters);
+    // Sizes flow down only: a face's record reaches its edges, a solid's its
+    // faces and edges, never a neighbour or a parent.
+    for (int levelsDown = 1; levelsDown <= 2; ++levelsDown) {
+        for (const auto& part : entities) {
+            if (part->getType() == entity->getType() - levelsDown && part->isPartOf(entity))
+                entityMeshes.setMeshParameters(part, parameters);
+        }
+    }
+}
+
+void MeshGenerator::setMesh(const std::shared_ptr<Mesh>& existing)
+{
+    mesh = existing;
+}
+
+void MeshGenerator::setTransformation(const std::shared_ptr<TopoEntity>& entity, const gp_Trsf& transformation)
+{
+    transformations[entity] = transformation;
+}
+
+void MeshGenerator::setStopFlag(bool* flag)
+{
+    stopFlag = flag;
+}
+
+void MeshGenerator::setProgressReporter(const std::shared_ptr<ProgressReporter>& reporter)
+{
+    progress = reporter;
+}
+
+void MeshGenerator::setWorkDirectory(const std::string& directory)
+{
+    workDirectory = directory;
+}
+
+void MeshGenerator::checkStop() const
+{
+    if (stopFlag && *stopFlag)
+        throw tavin_exception("Stopped by user.");
+}

@@ -1,0 +1,215 @@
+#pragma once
+
+#include "mesh/generator/MeshEntityRegistry.h"
+
+#include <TopoDS_Shape.hxx>
+#include <gp_Trsf.hxx>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class GeometryData;
+class Mesh;
+class MeshParameters;
+class NetgenMesh;
+class ProgressReporter;
+class TopoEntity;
+namespace netgen {
+class LocalH;
+}
+
+// The entry point of mesh generation. Built on one shape (a compound of
+// edges, faces or solids), it meshes in the dimension of the shape's highest
+// content, takes the named entities the caller registers, gives each a sizing
+// record and produces a Mesh with generate().
+//
+// Usage: construct on a shape; register every (non-degenerated) edge, face
+// and solid of it; setDefaultParameters; optionally setEntityParameters for
+// single entities (after the default: the default overwrites them); generate.
+//
+// Netgen keeps its parameters and log streams process-wide: one generator
+// meshes at a time, on the caller's thread.
+class MeshGenerator
+{
+public:
+    // Mesh mode from the shape's dimension (TopoEntity::dimensionOf): 3 -> 2
+    // (solids), 2 -> 1 (faces), 1 -> 0 (edges). Default parameters are built
+    // from the shape. A shape of dimension 0 (null, vertex, shell, compsolid)
+    // throws "Cannot initialize Mesh Generator, cannot determine type of shape".
+    explicit MeshGenerator(const TopoDS_Shape& shape);
+    // On a prepared geometry description: as above on its partition shape
+    // (GeometryData::getPartitionShape), then every primary entity of the
+    // description is registered in its order without the duplicate check,
+    // keeping its id. Defined with the description (the mesh layer does not
+    // depend on it).
+    explicit MeshGenerator(const std::shared_ptr<GeometryData>& geometry);
+    ~MeshGenerator();
+    MeshGenerator(const MeshGenerator&) = delete;
+    MeshGenerator& operator=(const MeshGenerator&) = delete;
+
+    // ---- set-up ----
+
+    // Registers the entity and gives it the default parameters (the shared
+    // record itself). Returns false, registering nothing, for a degenerated
+    // edge and - unless skipDuplicateCheck - for a shape geometrically equal
+    // to (and of the same main type as) one already registered. An entity
+    // with id 0 gets id = number of registered entities + 1; a given id stays
+    // (uniqueness is not checked).
+    bool addEntity(const std::shared_ptr<TopoEntity>& entity, bool skipDuplicateCheck = false);
+
+    // Makes the record the default and gives it to every registered entity,
+    // overwriting records set with setEntityParameters.
+    void setDefaultParameters(const std::shared_ptr<MeshParameters>& parameters);
+
+    // Gives the record to the entity (by name) and to the registered entities
+    // one and two dimensions lower that lie in it (a face's edges, a solid's
+    // faces and edges).
+    void setEntityParameters(const std::shared_ptr<MeshParameters>& parameters,
+                             const std::shared_ptr<TopoEntity>& entity);
+
+    // The existing mesh that transformed meshes are copied from.
+    void setMesh(const std::shared_ptr<Mesh>& mesh);
+    // Marks the entity to be meshed as a copy of its mesh in the set mesh,
+    // moved by the transformation (inserted or overwritten).
+    void setTransformation(const std::shared_ptr<TopoEntity>& entity, const gp_Trsf& transformation);
+    // The caller's cancellation flag, read between meshing steps; the caller
+    // keeps ownership and sets it to true to stop. Null: cannot be stopped.
+    void setStopFlag(bool* flag);
+    void setProgressReporter(const std::shared_ptr<ProgressReporter>& reporter);
+    // Diagnostic dumps go below directory + "/debug" (the directory itself
+    // must exist). Empty by default, which means "/debug".
+    void setWorkDirectory(const std::string& directory);
+
+    // ---- meshing ----
+
+    // Meshes every registered entity bottom-up (edges, faces from their
+    // edges, solids from their faces), merges the entity meshes into the main
+    // Netgen mesh and copies that into a new Mesh. Entity meshes stay cached
+    // and are reused by later runs. Fails with tavin_exception: entity counts
+    // that do not match the shape, solids with internal faces, a shape part
+    // without registered entity, Netgen failures (naming the entity, after
+    // writing dumps below the work directory), and "Stopped by user." when
+    // the stop flag is set.
+    std::shared_ptr<Mesh> generate();
+
+    // The Netgen mesh of one edge, face or solid entity. A newly meshed
+    // entity's mesh is cached and returned itself; an entity meshed before
+    // gets a copy of its cached mesh. Faces mesh their edges first, solids
+    // their faces.
+    std::shared_ptr<NetgenMesh> generate1DMesh(const std::shared_ptr<TopoEntity>& entity);
+    std::shared_ptr<NetgenMesh> generate2DMesh(const std::shared_ptr<TopoEntity>& entity);
+    std::shared_ptr<NetgenMesh> generate3DMesh(const std::shared_ptr<TopoEntity>& entity);
+
+    // Throws unless every non-degenerated edge, every face and every solid of
+    // the shape is registered exactly once (by count), and no registered
+    // solid has internal faces.
+    void validateEntities() const;
+
+    // With transformations recorded: caches, for each transformed entity, its
+    // mesh in the set mesh moved by the transformation; every other primary
+    // entity gets sizes taken from its mesh in the set mesh (a parameter
+    // record with maxh from the point distances, and a local-size tree).
+    // Throws when transformations are recorded but no mesh is set.
+    void prepareTransformedMeshes();
+
+    // Copies a Netgen mesh (the main mesh after merging, or a refined one)
+    // into a new Mesh: one entity mesh per registered entity, node i =
+    // Netgen point i, elements numbered segments first, then surface and
+    // volume elements, each attached to its entity through the index maps
+    // (three-dimensional runs) or directly by entity id.
+    std::shared_ptr<Mesh> copyMeshData(const std::shared_ptr<NetgenMesh>& netgenMesh) const;
+
+    // Refines the mesh given by setMesh: its volume elements marked with
+    // setRefine(1) are bisected by Netgen (with the neighbours it must split
+    // to stay conforming), and the result is copied in as by copyMeshData:
+    // a new Mesh with the registered entities, the set mesh unchanged. An
+    // element whose number names no registered entity keeps the entity it had
+    // in the set mesh, carried over under its name (and its id, unless a
+    // registered entity holds that id, then the next free one). Throws
+    // "Cannot refine mesh. Mesh to refine is not specified." without a set
+    // mesh; a number with no entity behind it at all (a line on an entity
+    // that is no edge: edge 0) stops the copy-in with its message.
+    std::shared_ptr<Mesh> refine();
+
+    // Write folder + "/debug/" + fileName (the shape as BREP, the mesh in
+    // Netgen's format), creating folder + "/debug" first. Best effort: a dump
+    // that cannot be written is logged, never thrown, so that it cannot hide
+    // the failure it documents.
+    static void dumpShape(const std::string& folder, const TopoDS_Shape& shape, const std::string& fileName);
+    static void dumpNetgenMesh(const std::string& folder, const std::shared_ptr<NetgenMesh>& mesh,
+                               const std::string& fileName);
+
+    // ---- state ----
+
+    // 0 = edges, 1 = faces, 2 = solids.
+    int getMeshMode() const { return meshMode; }
+    // meshMode + 1.
+    int getDimension() const { return dimension; }
+    TopoDS_Shape getShape() const { return shape; }
+    const std::vector<std::shared_ptr<TopoEntity>>& getEntities() const { return entities; }
+    std::shared_ptr<MeshParameters> getDefaultParameters() const { return defaultParameters; }
+    // The entity meshes: parameters, cached Netgen meshes, local-size trees.
+    const MeshEntityRegistry& getEntityMeshes() const { return entityMeshes; }
+    // The main Netgen mesh that every entity mesh is merged into.
+    std::shared_ptr<NetgenMesh> getNetgenMesh() const { return netgen; }
+    // Netgen edge, face and solid numbers -> entity ids, filled by
+    // three-dimensional runs.
+    const std::map<int, int>& getEdgeIndexMap() const { return edgeIndexMap; }
+    const std::map<int, int>& getFaceIndexMap() const { return faceIndexMap; }
+    const std::map<int, int>& getSolidIndexMap() const { return solidIndexMap; }
+
+private:
+    // generate(), by mesh mode.
+    void meshInEdgeMode();
+    void meshInFaceMode();
+    void meshInSolidMode();
+    // Merges the cached mesh of an edge entity into the main mesh in the
+    // direction of the entity's shape, leaving the cached mesh as it was.
+    void mergeEdgeMesh(const std::shared_ptr<TopoEntity>& entity, int index);
+
+    // Steps of generate2DMesh / generate3DMesh.
+    void mergeFaceBoundary(const std::shared_ptr<TopoEntity>& face, const std::shared_ptr<NetgenMesh>& ng);
+    void mergeSolidBoundary(const std::shared_ptr<TopoEntity>& solid, const std::shared_ptr<NetgenMesh>& ng);
+    void mergeSolidEdges(const std::shared_ptr<TopoEntity>& solid, const std::shared_ptr<NetgenMesh>& ng);
+    void meshFaceSurface(const std::shared_ptr<TopoEntity>& face, const std::shared_ptr<NetgenMesh>& ng);
+    void meshSolidVolume(const std::shared_ptr<TopoEntity>& solid, const std::shared_ptr<NetgenMesh>& ng);
+
+    // First registered entity of the dimension whose shape is the same as
+    // shape; null when none.
+    std::shared_ptr<TopoEntity> findRegistered(const TopoDS_Shape& shape, int entityDimension) const;
+    std::vector<std::shared_ptr<TopoEntity>> registeredOfDimension(int entityDimension) const;
+
+    // copyMeshData against the given entities and index maps instead of the
+    // registered ones (refinement widens them for the copy).
+    static std::shared_ptr<Mesh> copyMeshData(const std::shared_ptr<NetgenMesh>& netgenMesh,
+                                              const std::vector<std::shared_ptr<TopoEntity>>& entities,
+                                              const std::map<int, int>& edgeIndexMap,
+                                              const std::map<int, int>& faceIndexMap,
+                                              const std::map<int, int>& solidIndexMap);
+
+    // Throws "Stopped by user." when the flag is set and true.
+    void checkStop() const;
+    // The dump folder of this generator.
+    void dump(const TopoDS_Shape& shape, const std::string& fileName) const;
+
+    std::string workDirectory;
+    TopoDS_Shape shape;
+    std::shared_ptr<Mesh> mesh;
+    std::vector<std::shared_ptr<TopoEntity>> entities;
+    std::shared_ptr<MeshParameters> defaultParameters;
+    std::shared_ptr<ProgressReporter> progress;
+    std::shared_ptr<NetgenMesh> netgen;
+    int meshMode = 0;
+    int dimension = 1;
+    MeshEntityRegistry entityMeshes;
+    std::map<int, int> edgeIndexMap;
+    std::map<int, int> faceIndexMap;
+    std::map<int, int> solidIndexMap;
+    bool* stopFlag = nullptr;
+    std::map<std::shared_ptr<TopoEntity>, gp_Trsf> transformations;
+    // The entity meshes hold their local-size trees as plain pointers; the
+    // generator owns the trees for as long as the registry may hand them out.
+    std::vector<std::shared_ptr<netgen::LocalH>> localSizeTrees;
+};

@@ -1,0 +1,450 @@
+// Three-dimensional boundary layers: prism stacks grown into a solid's
+// volume mesh from its faces, directly on the Netgen mesh and through the
+// mesh generator.
+#include <mystdlib.h>
+#include <meshing.hpp>
+
+#include "GmshCheck.h"
+#include "MeshGeneratorFixtures.h"
+#include "ScenarioShapes.h"
+#include "common/TestSupport.h"
+#include "topology/ErrorExpectations.h"
+
+#include "mesh/netgen/BoundaryLayers3D.h"
+#include "mesh/model/Mesh.h"
+#include "mesh/generator/MeshEntityRegistry.h"
+#include "mesh/netgen/NetgenMesh.h"
+#include "mesh/netgen/NetgenNodeOrder.h"
+#include "topology/MeshParameters.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <map>
+#include <numeric>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Point = std::array<double, 3>;
+// The corner ids of one element, in Gmsh's order.
+using Cell = std::vector<int>;
+using Key = std::vector<int>;
+
+// The box fixture: 32 x 55 x 12, centred on the z axis, standing on z = 0.
+const Point boxLow{-16, -27.5, 0};
+const Point boxHigh{16, 27.5, 12};
+const double boxVolume = 32.0 * 55.0 * 12.0;
+
+Key sortedKey(Key key)
+{
+    std::sort(key.begin(), key.end());
+    return key;
+}
+
+double distance(const Point& a, const Point& b)
+{
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+double tetraVolume(const Point& a, const Point& b, const Point& c, const Point& d)
+{
+    const Point u{b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const Point v{c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+    const Point w{d[0] - a[0], d[1] - a[1], d[2] - a[2]};
+    return (u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) + u[2] * (v[0] * w[1] - v[1] * w[0]))
+        / 6.0;
+}
+
+// Signed volume in Gmsh's convention (positive for a valid element), as a
+// sum of tetrahedra that tile the element.
+double gmshVolume(const Cell& cell, const std::vector<Point>& points)
+{
+    auto p = [&](int corner) { return points[cell[corner]]; };
+    switch (cell.size()) {
+    case 4:
+        return tetraVolume(p(0), p(1), p(2), p(3));
+    case 5:
+        return tetraVolume(p(0), p(1), p(2), p(4)) + tetraVolume(p(0), p(2), p(3), p(4));
+    case 6:
+        return tetraVolume(p(0), p(1), p(2), p(3)) + tetraVolume(p(1), p(2), p(3), p(4))
+            + tetraVolume(p(2), p(3), p(4), p(5));
+    default:
+        ADD_FAILURE() << "no volume element has " << cell.size() << " corners";
+        return 0;
+    }
+}
+
+// The faces of a tetrahedron, pyramid or prism by corner position; the same
+// sets in Netgen's and in Gmsh's corner order.
+const std::vector<std::vector<int>>& faceTable(std::size_t corners)
+{
+    static const std::map<std::size_t, std::vector<std::vector<int>>> tables{
+        {4, {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}}},
+        {5, {{0, 1, 2, 3}, {0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}}},
+        {6, {{0, 1, 2}, {3, 4, 5}, {0, 1, 4, 3}, {1, 2, 5, 4}, {2, 0, 3, 5}}}};
+    return tables.at(corners);
+}
+
+// A single solid's mesh is conforming when every element face is shared by
+// two elements or is a surface element, and every surface element is the
+// face of exactly one element. Returns the breaches found.
+int conformityBreaches(const std::vector<Cell>& cells, const std::vector<Cell>& surface)
+{
+    std::map<Key, int> uses;
+    for (const Cell& cell : cells)
+        for (const auto& face : faceTable(cell.size())) {
+            Key key;
+            for (int corner : face)
+                key.push_back(cell[corner]);
+            ++uses[sortedKey(key)];
+        }
+    std::set<Key> surfaceKeys;
+    int breaches = 0;
+    for (const Cell& element : surface) {
+        const Key key = sortedKey(element);
+        const auto found = uses.find(key);
+        breaches += !surfaceKeys.insert(key).second || found == uses.end() || found->second != 1;
+    }
+    for (const auto& [key, count] : uses)
+        breaches += count > 2 || (count == 1 && !surfaceKeys.count(key));
+    return breaches;
+}
+
+bool onBoxEdge(const Point& p)
+{
+    int extremes = 0;
+    for (int k = 0; k < 3; ++k)
+        extremes += std::fabs(p[k] - boxLow[k]) < 1e-9 || std::fabs(p[k] - boxHigh[k]) < 1e-9;
+    return extremes >= 2;
+}
+
+// ---- the Netgen mesh as plain data ----
+
+struct NetgenContent
+{
+    std::vector<Point> points; // by Netgen number, [0] unused
+    std::vector<Cell> cells;   // in Gmsh's order, converted as the copy-in does
+    std::vector<int> cellTypes;
+    std::vector<int> cellDomains;
+    std::vector<Cell> surface;
+    std::vector<int> surfaceIndex;
+    std::vector<Cell> segments;
+
+    bool operator==(const NetgenContent& other) const
+    {
+        return points == other.points && cells == other.cells && cellDomains == other.cellDomains
+            && surface == other.surface && surfaceIndex == other.surfaceIndex && segments == other.segments;
+    }
+};
+
+NetgenContent contentOf(const NetgenMesh& ng)
+{
+    NetgenContent content;
+    content.points.push_back({0, 0, 0});
+    for (int i = 1; i <= ng.getPointCount(); ++i)
+        content.points.push_back(ng.getPoint(i));
+    std::vector<int> points;
+    for (int i = 1; i <= ng.getVolumeElementCount(); ++i) {
+        const auto type = static_cast<ElementTypes>(ng.getVolumeElement(i, points));
+        convertVolumeNodeOrder(type, points);
+        content.cells.push_back(points);
+        content.cellTypes.push_back(type);
+        content.cellDomains.push_back(ng.getVolumeElementDomain(i));
+    }
+    for (int i = 1; i <= ng.getSurfaceElementCount(); ++i) {
+        ng.getSurfaceElement(i, points);
+        content.surface.push_back(points);
+        content.surfaceIndex.push_back(ng.mesh->SurfaceElement(i).GetIndex());
+    }
+    for (int i = 1; i <= ng.getSegmentCount(); ++i) {
+        const auto ends = ng.getSegment(i);
+        content.segments.push_back({ends[0], ends[1]});
+    }
+    return content;
+}
+
+int countCells(const NetgenContent& content, ElementTypes type)
+{
+    return static_cast<int>(std::count(content.cellTypes.begin(), content.cellTypes.end(), type));
+}
+
+// The side lengths of the prisms stacked on a surface triangle, from the
+// surface inward; empty when a triangle carries more than one prism.
+std::vector<double> stackHeights(const NetgenContent& content, const Cell& surfaceTriangle)
+{
+    std::map<Key, std::vector<int>> prismsByTriangle;
+    for (std::size_t i = 0; i < content.cells.size(); ++i) {
+        const Cell& c = content.cells[i];
+        if (c.size() != 6)
+            continue;
+        prismsByTriangle[sortedKey({c[0], c[1], c[2]})].push_back(static_cast<int>(i));
+        prismsByTriangle[sortedKey({c[3], c[4], c[5]})].push_back(static_cast<int>(i));
+    }
+    std::vector<double> heights;
+    std::set<int> used;
+    Key current = sortedKey(surfaceTriangle);
+    for (;;) {
+        std::vector<int> next;
+        for (int prism : prismsByTriangle[current])
+            if (!used.count(prism))
+                next.push_back(prism);
+        if (next.empty())
+            return heights;
+        if (next.size() > 1)
+            return {};
+        used.insert(next[0]);
+        const Cell& c = content.cells[next[0]];
+        const bool fromBottom = sortedKey({c[0], c[1], c[2]}) == current;
+        heights.push_back(distance(content.points[c[0]], content.points[c[3]]));
+        current = fromBottom ? sortedKey({c[3], c[4], c[5]}) : sortedKey({c[0], c[1], c[2]});
+    }
+}
+
+// ---- meshes to grow layers on ----
+
+// The box's solid mesh as the pipeline leaves it in the entity-mesh table
+// (surface elements, segments and tetrahedra of one solid).
+struct MeshedSolid
+{
+    std::unique_ptr<MeshGenerator> generator;
+    std::shared_ptr<NetgenMesh> solid;
+};
+
+MeshedSolid meshedSolid(const TopoDS_Shape& shape, double maxh, double minh, const std::string& name)
+{
+    MeshedSolid meshed{generatorFixtures::registeredGenerator(shape, maxh, minh), nullptr};
+    meshed.generator->generate();
+    meshed.solid = meshed.generator->getEntityMeshes().getNetgenMesh(
+        generatorFixtures::entityNamed(*meshed.generator, name));
+    return meshed;
+}
+
+MeshedSolid meshedBox()
+{
+    return meshedSolid(generatorFixtures::box(), 7, 2, "Solid_1");
+}
+
+std::vector<int> allSurfaces(const NetgenMesh& ng)
+{
+    std::vector<int> surfaces(ng.mesh->GetNFD());
+    std::iota(surfaces.begin(), surfaces.end(), 1);
+    return surfaces;
+}
+
+const fs::path assets = fs::path(TAVIN_TEST_ROOT) / "meshGenerator/tests/assets";
+
+class BoundaryLayers3D : public ::testing::Test
+{
+protected:
+    ScopedTempFolder temp;
+};
+
+} // namespace
+
+TEST_F(BoundaryLayers3D, BoxGrowsPrismStacksFromAllFacesKeepingItsSurfaceAndVolume)
+{
+    MeshedSolid box = meshedBox();
+    const NetgenContent before = contentOf(*box.solid);
+    ASSERT_EQ(countCells(before, TETRA), static_cast<int>(before.cells.size()));
+    // Not sorted, so that a reversed stack would show.
+    const std::vector<double> thicknesses{0.2, 0.1, 0.3};
+
+    box.solid->addBoundaryLayers3D(allSurfaces(*box.solid), thicknesses);
+    const NetgenContent after = contentOf(*box.solid);
+
+    // Every triangle away from the box's edges carries a full stack,
+    // innermost layer at the surface; near edges Netgen closes stacks with
+    // pyramids, so no triangle carries more layers than asked for.
+    int fullStacks = 0;
+    for (const Cell& triangle : after.surface) {
+        if (std::any_of(triangle.begin(), triangle.end(), [&](int p) { return onBoxEdge(after.points[p]); }))
+            continue;
+        const std::vector<double> heights = stackHeights(after, triangle);
+        ASSERT_EQ(heights.size(), thicknesses.size());
+        for (std::size_t k = 0; k < heights.size(); ++k)
+            EXPECT_NEAR(heights[k], thicknesses[k], 1e-9) << "layer " << k;
+        ++fullStacks;
+    }
+    EXPECT_GT(fullStacks, 0);
+    const int triangles = static_cast<int>(after.surface.size());
+    EXPECT_GE(countCells(after, PRISM), fullStacks * static_cast<int>(thicknesses.size()));
+    EXPECT_LE(countCells(after, PRISM) + countCells(after, PYRA), triangles * static_cast<int>(thicknesses.size()));
+
+    // The surface stays where it was: the same triangles at the same places.
+    ASSERT_EQ(after.surface.size(), before.surface.size());
+    for (std::size_t i = 0; i < after.surface.size(); ++i)
+        for (std::size_t j = 0; j < 3; ++j)
+            EXPECT_EQ(after.points[after.surface[i][j]], before.points[before.surface[i][j]]) << "triangle " << i;
+    EXPECT_EQ(after.surfaceIndex, before.surfaceIndex);
+    // The segments follow it and still run along the box's edges.
+    ASSERT_EQ(after.segments.size(), before.segments.size());
+    std::set<int> surfacePoints;
+    for (const Cell& triangle : after.surface)
+        surfacePoints.insert(triangle.begin(), triangle.end());
+    for (std::size_t i = 0; i < after.segments.size(); ++i)
+        for (int end : {0, 1}) {
+            EXPECT_EQ(after.points[after.segments[i][end]], before.points[before.segments[i][end]]);
+            EXPECT_TRUE(surfacePoints.count(after.segments[i][end])) << "segment " << i;
+        }
+
+    // No element inverted, none lost or overlapping, all in the solid.
+    EXPECT_EQ(countInvertedVolumeElements(*box.solid->mesh), 0);
+    double volume = 0;
+    int notPositive = 0;
+    for (const Cell& cell : after.cells) {
+        const double v = gmshVolume(cell, after.points);
+        notPositive += !(v > 0);
+        volume += v;
+    }
+    EXPECT_EQ(notPositive, 0);
+    EXPECT_NEAR(volume, boxVolume, 0.005 * boxVolume);
+    EXPECT_EQ(conformityBreaches(after.cells, after.surface), 0);
+    EXPECT_EQ(std::set<int>(after.cellDomains.begin(), after.cellDomains.end()), std::set<int>{1});
+    // Netgen's empty debug file is not left in the working folder.
+    EXPECT_FALSE(fs::exists("BndLayerDebug.log"));
+}
+
+TEST_F(BoundaryLayers3D, StackThatCannotGrowIsRefusedAndLeavesTheMeshAsItWas)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<MeshedSolid()> solid;
+        std::function<std::vector<double>()> thicknesses;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {"thicker than half the box", meshedBox, [] { return std::vector<double>{3, 5}; },
+         "Boundary layers of total thickness 8 do not fit into the volume mesh: "},
+        // The coil of the large inductor at the sizes of its scenario: its
+        // coarse triangles on the curved turns cannot carry the stack.
+        {"folding on a coarse curved surface",
+         [] { return meshedSolid(readScenarioStep((assets / "inductor3.step").string()), 1500, 500, "Solid_2"); },
+         [] {
+             MeshParameters parameters;
+             parameters.computeBoundaryLayers(30, 200, 0);
+             return parameters.getBoundaryLayers();
+         },
+         "Boundary layers of total thickness 310 would fold "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MeshedSolid meshed = c.solid();
+        const NetgenContent before = contentOf(*meshed.solid);
+        const std::string error =
+            tavinErrorOf([&] { meshed.solid->addBoundaryLayers3D(allSurfaces(*meshed.solid), c.thicknesses()); });
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+        EXPECT_TRUE(contentOf(*meshed.solid) == before);
+    }
+}
+
+TEST_F(BoundaryLayers3D, BadInputsAreRefusedAndLeaveTheMeshAsItWas)
+{
+    struct Case
+    {
+        std::vector<int> surfaces; // empty with allFaces: every surface
+        bool allFaces;
+        std::vector<double> thicknesses;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {{}, true, {0.1, 0}, "Boundary layer thicknesses must be positive, got 0"},
+        {{}, true, {-0.1}, "Boundary layer thicknesses must be positive, got -0.1"},
+        {{}, true, {std::numeric_limits<double>::quiet_NaN()}, "Boundary layer thicknesses must be positive, got "},
+        {{}, true, {std::numeric_limits<double>::infinity()}, "Boundary layer thicknesses must be positive, got "},
+        {{1, 7}, false, {0.1}, "Boundary layers: the volume mesh has no surface 7"},
+        {{0}, false, {0.1}, "Boundary layers: the volume mesh has no surface 0"},
+        {{}, false, {0.1}, "Boundary layers need at least one surface to grow from"}};
+    MeshedSolid box = meshedBox();
+    const NetgenContent before = contentOf(*box.solid);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const auto surfaces = c.allFaces ? allSurfaces(*box.solid) : c.surfaces;
+        const std::string error = tavinErrorOf([&] { box.solid->addBoundaryLayers3D(surfaces, c.thicknesses); });
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+        EXPECT_TRUE(contentOf(*box.solid) == before);
+    }
+
+    // An empty list asks for no layers at all.
+    box.solid->addBoundaryLayers3D(allSurfaces(*box.solid), {});
+    EXPECT_TRUE(contentOf(*box.solid) == before);
+    // Layers need tetrahedra to push aside.
+    NetgenMesh empty;
+    EXPECT_EQ(tavinErrorOf([&] { empty.addBoundaryLayers3D({1}, {0.1}); }),
+              "Boundary layers need a volume mesh to grow into");
+}
+
+TEST_F(BoundaryLayers3D, GeneratorWithLayersCopiesPositivePrismsInThatGmshReads)
+{
+    auto generator = generatorFixtures::registeredGenerator(generatorFixtures::box(), 7, 2);
+    auto parameters = std::make_shared<MeshParameters>(*generator->getDefaultParameters());
+    const int layers = parameters->computeBoundaryLayers(0.5, 0.3, 0);
+    generator->setDefaultParameters(parameters);
+
+    const auto mesh = generator->generate();
+
+    std::vector<Point> points{{0, 0, 0}};
+    for (const auto& node : mesh->getNodes())
+        points.push_back({node->getX(), node->getY(), node->getZ()});
+    std::vector<Cell> cells, triangles;
+    std::map<int, int> byType;
+    double volume = 0;
+    int notPositive = 0;
+    for (const auto& element : mesh->elementList()) {
+        Cell cell;
+        for (const auto& node : element->getNodes())
+            cell.push_back(node->getId());
+        if (element->getDimension() == 2)
+            triangles.push_back(cell);
+        if (element->getDimension() != 3)
+            continue;
+        ++byType[element->getType()];
+        EXPECT_EQ(element->getEntity()->getName(), "Solid_1");
+        const double v = gmshVolume(cell, points);
+        notPositive += !(v > 0);
+        volume += v;
+        cells.push_back(cell);
+    }
+    EXPECT_EQ(notPositive, 0);
+    EXPECT_GE(byType[PRISM], layers * static_cast<int>(triangles.size()) / 2);
+    EXPECT_LE(byType[PRISM] + byType[PYRA], layers * static_cast<int>(triangles.size()));
+    EXPECT_NEAR(volume, boxVolume, 0.005 * boxVolume);
+    EXPECT_EQ(conformityBreaches(cells, triangles), 0);
+    // Handed back to Netgen (as for refinement), prisms and pyramids turn
+    // back into Netgen's order too.
+    EXPECT_EQ(countInvertedVolumeElements(*mesh->toNetgenMesh()->mesh), 0);
+
+    const fs::path file = temp.folder().path() / "layers.msh";
+    mesh->exportMesh(file.string(), "GMSH", 0);
+    const GmshCheckReport report = runGmshCheck(file.string());
+    EXPECT_EQ(report.nodes, static_cast<long>(mesh->getNodes().size()));
+    EXPECT_EQ(report.elements, static_cast<long>(mesh->elementList().size()));
+    EXPECT_EQ(report.complaintCount, 0) << report.firstComplaints;
+}
+
+TEST_F(BoundaryLayers3D, GeneratorNamesTheLayerReasonWhenTheStackDoesNotFit)
+{
+    // The thin plate of the first layer scenario: 15.5 of layers in 0.05.
+    auto generator = generatorFixtures::registeredGenerator(makeTestBox(1, 1, 0.05), 0.1, 0.04);
+    auto parameters = std::make_shared<MeshParameters>(*generator->getDefaultParameters());
+    parameters->computeBoundaryLayers(0.5, 10, 0);
+    generator->setDefaultParameters(parameters);
+    TemporaryFolder work;
+    generator->setWorkDirectory(work.str());
+
+    const std::string error = tavinErrorOf([&] { generator->generate(); });
+    const std::string expected = "Could not create volume mesh. Please check the input geometry! "
+                                 "(generate3DMesh(Solid_1): Boundary layers of total thickness 15.5 do not fit "
+                                 "into the volume mesh: ";
+    EXPECT_EQ(error.rfind(expected, 0), 0u) << error;
+    EXPECT_TRUE(fs::exists(work.path() / "debug/failed_occ_mesh.vol"));
+}
