@@ -171,6 +171,8 @@ for name in "${files[@]}"; do
     elif [ "${status}" = fail ] && [ -f "${log}" ]; then
       note="$( { grep -i -m 1 -E 'error|exception|terminate' "${log}" || grep -v '^[[:space:]]*$' "${log}" | tail -n 1; } \
                | cut -c1-120 | tr '\t' ' ')"
+      signal="$(field signal "${run}")"
+      [ "${signal:-0}" = 0 ] || note="signal ${signal}; ${note}"
     fi
     printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' \
       "${name}" "${kind}" "${solids}" "${faces}" "${diagonal}" "${cad_volume}" "${maxh}" "${minh}" "${mesher}" \

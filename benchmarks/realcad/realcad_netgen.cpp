@@ -88,7 +88,7 @@ int main(int argc, char** argv)
         mesh(argv[1], argv[2], std::atof(argv[3]), std::atof(argv[4]), dimension);
         return 0;
     } catch (const Standard_Failure& failure) {
-        std::fprintf(stderr, "OCCT failure: %s\n", failure.GetMessageString());
+        std::fprintf(stderr, "OCCT failure: %s %s\n", failure.DynamicType()->Name(), failure.GetMessageString());
     } catch (const ngcore::Exception& error) {
         std::fprintf(stderr, "Netgen exception: %s\n", error.what());
     } catch (const std::exception& error) {

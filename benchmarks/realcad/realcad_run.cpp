@@ -6,8 +6,9 @@
 // The child gets RLIMIT_CPU = SECONDS (the kernel sends SIGXCPU, then
 // SIGKILL a second later), its standard output and error go to LOG, and it
 // execs PROGRAM directly (no shell in between, so the figures are the
-// program's own). A child that keeps still without using processor time is
-// killed after four times the limit of wall time. Prints one line:
+// program's own). A child that hangs without using processor time is killed
+// after ten times the limit of wall time (generous: on a machine shared with
+// builds a busy child gets a fraction of a core). Prints one line:
 //
 //   status=ok|fail|timeout|missing exit=N signal=N cpu=S wall=S peak_mib=M
 //
@@ -124,7 +125,7 @@ int main(int argc, char** argv)
     if (child == 0)
         runChild(rlim_t(limit), argv[2], argv + 4);
 
-    const Outcome outcome = waitFor(child, 4.0 * double(limit));
+    const Outcome outcome = waitFor(child, 10.0 * double(limit));
     const double cpu = seconds(outcome.usage.ru_utime) + seconds(outcome.usage.ru_stime);
     std::printf("status=%s exit=%d signal=%d cpu=%.2f wall=%.2f peak_mib=%.1f\n",
                 statusName(outcome, double(limit), cpu), outcome.exitCode, outcome.signal, cpu,

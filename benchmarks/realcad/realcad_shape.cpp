@@ -138,7 +138,7 @@ int main(int argc, char** argv)
                     solids, solidVolume(shape), shells, faces, edges, kind(solids, shells, faces, edges, iges));
         return 0;
     } catch (const Standard_Failure& failure) {
-        std::fprintf(stderr, "OCCT failure: %s\n", failure.GetMessageString());
+        std::fprintf(stderr, "OCCT failure: %s %s\n", failure.DynamicType()->Name(), failure.GetMessageString());
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
     }

@@ -20,7 +20,7 @@ NR == 1 { next }
 
 END {
   count = split(meshers, list, ",")
-  format = "%-28s %-12s %9s %-6s %-7s %-4s %-3s %8s %8s %8s %7s %8s %8s %8s %8s %8s  %s\n"
+  format = "%-34s %-12s %9s %-6s %-7s %-4s %-3s %8s %8s %8s %7s %8s %8s %8s %8s %8s  %s\n"
   printf format, "file", "kind", "maxh", "mesher", "status", "conf", "pos", "vol.err%", "cpu s", "wall s", "MiB",
          "nodes", "surface", "volume", "cpu/ng", "cpu/gmsh", "note"
   for (f = 1; f <= files; ++f) {
@@ -53,7 +53,11 @@ END {
     print line
   }
 
-  if (meshers ~ /(^|,)ours(,|$)/) {
+  oursRan = 0
+  for (f = 1; f <= files; ++f) if (status[order[f] SUBSEP "ours"] ~ /^(ok|fail|timeout)$/) oursRan = 1
+  if (meshers ~ /(^|,)ours(,|$)/ && !oursRan)
+    print "  ours did not run (missing program): no comparison"
+  if (oursRan) {
     for (i = 1; i <= count; ++i) {
       peer = list[i]
       if (peer == "ours") continue
