@@ -13,7 +13,8 @@
 #     --limit N          only the first N of them
 #     --time-limit S     processor seconds per run (default 300)
 #     --meshers LIST     comma-separated subset of ours,netgen,gmsh
-#     --ours PATH        our program (default BUILD/src/app/tavin-mesh)
+#     --ours PATH        our program (default BUILD/src/app/tavin-mesh, or
+#                        BUILD/src/tavin-mesh or BUILD/bin/tavin-mesh if there)
 #     --build DIR        build folder with the benchmark programs (default build)
 #     --work DIR         corpus and results (default build-realcad)
 #     --no-build         do not bring the benchmark programs up to date first
@@ -50,7 +51,13 @@ while [ $# -gt 0 ]; do
     *) echo "realcad.sh: unknown option $1" >&2; usage 2 ;;
   esac
 done
-ours="${ours:-${build_dir}/src/app/tavin-mesh}"
+# Our program: the first of the usual places in the build folder that has it.
+if [ -z "${ours}" ]; then
+  ours="${build_dir}/src/app/tavin-mesh"
+  for candidate in "${build_dir}/src/app/tavin-mesh" "${build_dir}/src/tavin-mesh" "${build_dir}/bin/tavin-mesh"; do
+    if [ -x "${candidate}" ]; then ours="${candidate}"; break; fi
+  done
+fi
 programs="${build_dir}/benchmarks/realcad"
 corpus="${work_dir}/corpus"
 results="${work_dir}/results"
@@ -169,7 +176,7 @@ for name in "${files[@]}"; do
         fi
       fi
     elif [ "${status}" = fail ] && [ -f "${log}" ]; then
-      note="$( { grep -i -m 1 -E 'error|exception|terminate' "${log}" || grep -v '^[[:space:]]*$' "${log}" | tail -n 1; } \
+      note="$( { grep -i -m 1 -E '^tavin-mesh:|error|exception|terminate' "${log}" || grep -v '^[[:space:]]*$' "${log}" | tail -n 1; } \
                | cut -c1-120 | tr '\t' ' ')"
       signal="$(field signal "${run}")"
       [ "${signal:-0}" = 0 ] || note="signal ${signal}; ${note}"
@@ -188,5 +195,6 @@ echo >&2
 
 # ---- table and summary ------------------------------------------------------
 
+[ -x "${ours}" ] && echo "ours: ${ours}" || echo "ours: ${ours} (missing)"
 awk -F'\t' -v meshers="${meshers}" -f "$(dirname "${BASH_SOURCE[0]}")/report.awk" "${tsv}"
 echo "raw figures: ${tsv}"
