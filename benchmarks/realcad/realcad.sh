@@ -176,7 +176,7 @@ for name in "${files[@]}"; do
         fi
       fi
     elif [ "${status}" = fail ] && [ -f "${log}" ]; then
-      note="$( { grep -i -m 1 -E '^tavin-mesh:|error|exception|terminate' "${log}" || grep -v '^[[:space:]]*$' "${log}" | tail -n 1; } \
+      note="$( { grep -i -m 1 -E '^tavin-mesh:|error|exception|terminate called' "${log}" || grep -v '^[[:space:]]*$' "${log}" | tail -n 1; } \
                | cut -c1-120 | tr '\t' ' ')"
       signal="$(field signal "${run}")"
       [ "${signal:-0}" = 0 ] || note="signal ${signal}; ${note}"
