@@ -5,13 +5,13 @@
 #include "mesh/model/Mesh.h"
 #include "topology/ShapeAlgorithms/CadFiles.h"
 #include "topology/ShapeAlgorithms/ShapeFusion.h"
-#include "topology/TopoEntity.h"
 #include "topology/description/GeometryData.h"
 
 #include <TopExp_Explorer.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -39,6 +39,20 @@ TopoDS_Shape readShape(const std::string& path, InputKind kind)
     }
 }
 
+// The dimension of the highest sub-shapes: 3 with a solid, 2 with a face, 1
+// with an edge, else 0. Unlike the entities' dimension rule this looks into
+// shells and compsolids, which CAD files hand over for surface models.
+int contentDimension(const TopoDS_Shape& shape)
+{
+    if (shape.IsNull())
+        return 0;
+    for (const auto& [type, dimension] : {std::pair{TopAbs_SOLID, 3}, std::pair{TopAbs_FACE, 2},
+                                          std::pair{TopAbs_EDGE, 1}})
+        if (TopExp_Explorer(shape, type).More())
+            return dimension;
+    return 0;
+}
+
 TopAbs_ShapeEnum partTypeOf(int dimension)
 {
     return dimension == 3 ? TopAbs_SOLID : dimension == 2 ? TopAbs_FACE : TopAbs_EDGE;
@@ -54,7 +68,7 @@ TopoDS_Shape readCadInput(const std::string& path, InputKind kind)
     } catch (const std::exception& error) {
         throw CommandError::failure(path + ": " + error.what());
     }
-    if (shape.IsNull() || TopoEntity::dimensionOf(shape) == 0)
+    if (contentDimension(shape) == 0)
         throw CommandError::failure(path + ": no solid, face or edge could be read");
     return shape;
 }
@@ -65,7 +79,7 @@ TopoDS_Shape readCadInputs(const std::vector<std::string>& paths, const std::vec
     int dimension = 0;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         shapes.push_back(readCadInput(paths[i], kinds[i]));
-        dimension = std::max(dimension, TopoEntity::dimensionOf(shapes.back()));
+        dimension = std::max(dimension, contentDimension(shapes.back()));
     }
     TopTools_ListOfShape parts;
     for (const auto& shape : shapes)

@@ -15,8 +15,8 @@ class Mesh;
 // 1) whose message names the file.
 
 // One shape of the CAD files (kinds as checkInputs gave them). The solids of
-// every file (or, when no file holds a solid, the faces; else the edges) are
-// collected; one of them is returned as it is, several are glued into one
+// every file (or, when no file holds a solid, the faces, also those of a
+// surface model's shell; else the edges) are collected; one of them is returned as it is, several are glued into one
 // compound in which touching parts share their faces (or edges), so that
 // their meshes conform. Lower-dimensional leftovers (a loose face beside
 // solids) are left out.

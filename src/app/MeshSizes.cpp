@@ -3,6 +3,7 @@
 #include "app/CommandError.h"
 #include "topology/MeshParameters.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -18,7 +19,9 @@ std::optional<double> positiveNumber(const std::optional<std::string>& text, con
     char* end = nullptr;
     errno = 0;
     const double value = std::strtod(begin, &end);
-    if (text->empty() || end != begin + text->size() || errno == ERANGE || !std::isfinite(value) || value <= 0)
+    const bool wholeText = !text->empty() && !std::isspace(static_cast<unsigned char>(text->front()))
+                           && end == begin + text->size();
+    if (!wholeText || errno == ERANGE || !std::isfinite(value) || value <= 0)
         throw CommandError::failure(option + " must be a positive finite number, not '" + *text + "'");
     return value;
 }

@@ -62,6 +62,22 @@ void tellEntities(const MeshGenerator& generator, const MeshingNotes& notes)
           + std::to_string(counts[1]) + " edges");
 }
 
+// A description may leave pieces unnamed (often its edges), which the
+// generator needs all the same: they are named after the ones of their kind,
+// "Edge_<k+1>" onwards when k edges are named.
+void registerUnnamedSubShapes(MeshGenerator& generator)
+{
+    for (const auto& [type, prefix] : {std::pair{TopAbs_SOLID, "Solid_"}, std::pair{TopAbs_EDGE, "Edge_"},
+                                       std::pair{TopAbs_FACE, "Face_"}}) {
+        const int kind = type == TopAbs_SOLID ? TopoEntity::SOLID : type == TopAbs_FACE ? TopoEntity::FACE
+                                                                                         : TopoEntity::EDGE;
+        const auto& entities = generator.getEntities();
+        const int named = static_cast<int>(std::count_if(entities.begin(), entities.end(),
+                                                         [kind](const auto& e) { return e->getType() == kind; }));
+        registerSubShapes(generator, generator.getShape(), type, EntityNaming{prefix, named + 1});
+    }
+}
+
 // Runs the meshing step; whatever the layers below throw becomes one line.
 template <typename Step>
 std::shared_ptr<Mesh> failuresReported(Step step)
@@ -124,6 +140,7 @@ std::shared_ptr<Mesh> meshDescription(const std::shared_ptr<GeometryData>& descr
                                   + std::to_string(own) + "); a description is meshed in its own dimension");
     return failuresReported([&] {
         MeshGenerator generator(description);
+        registerUnnamedSubShapes(generator);
         return generate(generator, sizes, progress, notes);
     });
 }

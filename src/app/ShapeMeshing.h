@@ -35,7 +35,9 @@ std::shared_ptr<Mesh> meshShape(const TopoDS_Shape& shape, const MeshSizes& size
                                 const std::shared_ptr<ProgressReporter>& progress, const MeshingNotes& notes);
 
 // Meshes a prepared geometry description with the names it gives its
-// entities; otherwise as meshShape. A dimension other than the
+// entities; pieces it leaves unnamed (a description often names no edges) are
+// named after the named ones of their kind ("Edge_<k+1>" onwards when it
+// names k edges). Otherwise as meshShape. A dimension other than the
 // description's own is refused (CommandError, status 2).
 std::shared_ptr<Mesh> meshDescription(const std::shared_ptr<GeometryData>& description,
                                       std::optional<int> dimension, const MeshSizes& sizes,
