@@ -321,3 +321,14 @@ TEST(TavinMeshProgram, AGeometryDescriptionIsMeshedWithItsOwnNames)
     EXPECT_EQ(names.size(), 2u + 11u + 20u);
     EXPECT_GT(summaryCount(run.out, "tetrahedra"), 0) << run.out;
 }
+
+TEST(TavinMeshProgram, AFailedMeshingSaysWhyAndWritesNothing)
+{
+    TemporaryFolder folder;
+    // The generator refuses solids with internal faces.
+    ASSERT_TRUE(writeBrepFile(description_fixtures::boxWithInternalFace(), (folder.path() / "inner.brep").string()));
+    const ProgramRun run = runTavinMesh(folder.path(), "inner.brep -o case --format openfoam");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "tavin-mesh: meshing failed: Currently MeshGenerator does not support internal faces \n");
+    EXPECT_FALSE(fs::exists(folder.path() / "case"));
+}
