@@ -7,8 +7,6 @@
 #include "MeshFixtures.h"
 #include "mesh/model/Mesh.h"
 
-#include <easylogging++.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -24,8 +22,6 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-INITIALIZE_EASYLOGGINGPP
 
 namespace fs = std::filesystem;
 

@@ -5,6 +5,7 @@
 
 #include "GmshCheck.h"
 #include "MeshFixtures.h"
+#include "OpenFoamCheck.h"
 #include "common/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -39,30 +40,6 @@ std::vector<std::string> physicalNames(const fs::path& file)
         names.push_back(std::to_string(tag) + " " + name.substr(1, name.size() - 2));
     }
     return names;
-}
-
-// The bashrc that sets OpenFOAM's environment (the Debian package keeps it
-// below /usr/share/openfoam; other installations below /usr/lib/openfoam).
-std::string openFoamBashrc()
-{
-    for (const char* candidate : {"/usr/share/openfoam/etc/bashrc", "/usr/lib/openfoam/etc/bashrc"}) {
-        if (fs::exists(candidate))
-            return candidate;
-    }
-    if (fs::exists("/usr/lib/openfoam")) {
-        for (const auto& entry : fs::directory_iterator("/usr/lib/openfoam")) {
-            if (fs::exists(entry.path() / "etc" / "bashrc"))
-                return (entry.path() / "etc" / "bashrc").string();
-        }
-    }
-    return {};
-}
-
-void writeDictionary(const fs::path& file, const std::string& object, const std::string& body)
-{
-    std::ofstream(file) << "FoamFile\n{\n    version 2.0;\n    format ascii;\n    class dictionary;\n    object "
-                        << object << ";\n}\n"
-                        << body;
 }
 
 } // namespace
@@ -101,24 +78,15 @@ TEST(ExternalReaders, GmshReadsOurTextAndBinaryFiles)
 
 TEST(ExternalReaders, CheckMeshAcceptsOurPolyMesh)
 {
-    std::string bashrc = openFoamBashrc();
-    ASSERT_FALSE(bashrc.empty()) << "OpenFOAM is not installed (scripts/setup installs it)";
+    ASSERT_FALSE(openFoamBashrc().empty()) << "OpenFOAM is not installed (scripts/setup installs it)";
     TemporaryFolder folder;
     fs::path caseFolder = folder.path() / "box";
-    fs::create_directories(caseFolder / "system");
-    writeDictionary(caseFolder / "system" / "controlDict", "controlDict",
-                    "application checkMesh;\nstartFrom startTime;\nstartTime 0;\nstopAt endTime;\nendTime 1;\n"
-                    "deltaT 1;\nwriteControl timeStep;\nwriteInterval 1;\n");
-    writeDictionary(caseFolder / "system" / "fvSchemes", "fvSchemes",
-                    "ddtSchemes {}\ngradSchemes {}\ndivSchemes {}\nlaplacianSchemes {}\n"
-                    "interpolationSchemes {}\nsnGradSchemes {}\n");
-    writeDictionary(caseFolder / "system" / "fvSolution", "fvSolution", "");
+    fs::create_directories(caseFolder);
 
     auto mesh = fixtures::tetrahedralBox(3, 0.25);
     mesh->exportMesh((caseFolder / "constant").string(), "OF", 0);
 
-    std::string log = runCommand("bash -c 'source \"" + bashrc + "\" >/dev/null 2>&1; checkMesh -case \"" +
-                          caseFolder.string() + "\"'");
+    std::string log = runCheckMesh(caseFolder);
     EXPECT_NE(log.find("\nMesh OK.\n"), std::string::npos) << log;
     EXPECT_TRUE(std::regex_search(log, std::regex("cells: +162\n"))) << log;
     for (int p = 1; p <= 6; ++p)
