@@ -175,6 +175,10 @@ private:
     void mergeSolidEdges(const std::shared_ptr<TopoEntity>& solid, const std::shared_ptr<NetgenMesh>& ng);
     void meshFaceSurface(const std::shared_ptr<TopoEntity>& face, const std::shared_ptr<NetgenMesh>& ng);
     void meshSolidVolume(const std::shared_ptr<TopoEntity>& solid, const std::shared_ptr<NetgenMesh>& ng);
+    // Grows the layers into the solid's volume mesh; a compressed stack is
+    // reported once, to the log and the progress reporter.
+    void growSolidLayers(const std::shared_ptr<TopoEntity>& solid, const std::shared_ptr<NetgenMesh>& ng,
+                         const std::vector<double>& layers);
 
     // First registered entity of the dimension whose shape is the same as
     // shape; null when none.

@@ -295,9 +295,11 @@ void NetgenMesh::addBoundaryLayers2D(int domain, const std::vector<double>& thic
     runNetgenGuarded([&] { growBoundaryLayers2D(mesh, *geometry, domain, layers); });
 }
 
-void NetgenMesh::addBoundaryLayers3D(const std::vector<int>& surfaceIds, const std::vector<double>& thicknesses)
+BoundaryLayerSummary NetgenMesh::addBoundaryLayers3D(const std::vector<int>& surfaceIds,
+                                                     const std::vector<double>& thicknesses,
+                                                     const std::vector<std::string>& surfaceNames)
 {
-    growBoundaryLayers3D(*mesh, surfaceIds, thicknesses);
+    return growBoundaryLayers3D(*mesh, surfaceIds, thicknesses, surfaceNames);
 }
 
 void NetgenMesh::Ng_MergeMesh(const std::shared_ptr<NetgenMesh>& other, int index)

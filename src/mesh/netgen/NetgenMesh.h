@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mesh/netgen/BoundaryLayerSummary.h"
+
 #include <array>
 #include <memory>
 #include <string>
@@ -133,8 +135,12 @@ public:
 
     // Prism layers grown into the volume mesh from the given surfaces (face
     // descriptor numbers), thicknesses innermost first; stacks that do not
-    // fit throw tavin_exception. See BoundaryLayers3D.h.
-    void addBoundaryLayers3D(const std::vector<int>& surfaceIds, const std::vector<double>& thicknesses);
+    // fit are lowered where they do not, and refused (tavin_exception,
+    // naming the surface by surfaceNames[id - 1]) only where not even a thin
+    // first layer fits. Returns what was grown and compressed. See
+    // BoundaryLayers3D.h.
+    BoundaryLayerSummary addBoundaryLayers3D(const std::vector<int>& surfaceIds, const std::vector<double>& thicknesses,
+                                             const std::vector<std::string>& surfaceNames = {});
 
     // ---- assembly ----
 
