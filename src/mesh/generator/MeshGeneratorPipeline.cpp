@@ -440,33 +440,6 @@ void MeshGenerator::meshSolidVolume(const std::shared_ptr<TopoEntity>& entity, c
     }
 }
 
-void MeshGenerator::growSolidLayers(const std::shared_ptr<TopoEntity>& entity, const std::shared_ptr<NetgenMesh>& ng,
-                                    const std::vector<double>& layers)
-{
-    // The solid's faces were merged in shell and face map order, numbering
-    // their surfaces 1, 2, ...; layers grow from all of them.
-    std::vector<int> surfaces;
-    std::vector<std::string> names;
-    TopTools_IndexedMapOfShape shells;
-    TopExp::MapShapes(entity->getShape(), TopAbs_SHELL, shells);
-    for (int s = 1; s <= shells.Extent(); ++s) {
-        TopTools_IndexedMapOfShape faces;
-        TopExp::MapShapes(shells(s), TopAbs_FACE, faces);
-        for (int f = 1; f <= faces.Extent(); ++f) {
-            const auto face = entityMeshes.getTopoEntity(faces(f));
-            surfaces.push_back(static_cast<int>(names.size()) + 1);
-            names.push_back(face ? face->getName() : "face " + std::to_string(names.size() + 1));
-        }
-    }
-    const BoundaryLayerSummary summary = ng->addBoundaryLayers3D(surfaces, layers, names);
-    const std::string warning = compressionWarning(summary);
-    if (warning.empty())
-        return;
-    LOG(WARNING) << entity->getName() << ": " << warning;
-    if (progress)
-        progress->postMessage(entity->getName() + ": " + warning);
-}
-
 // ---------------------------------------------------------------------------
 // checks and preparation
 // ---------------------------------------------------------------------------

@@ -24,6 +24,9 @@ struct LayerVolume
         std::array<int, 3> corners;
         int surface = 0;
         bool grows = false;
+        // A wall whose points must stay where they are (its mesh is shared
+        // with a volume that does not take part): stacks end before it.
+        bool holds = false;
     };
     std::vector<Point3> points;
     std::vector<Triangle> triangles;

@@ -95,7 +95,7 @@ std::map<Key, int> oppositeCorners(const netgen::Mesh& mesh, int domain)
     return opposite;
 }
 
-Extracted extract(const netgen::Mesh& mesh, int domain, const std::set<int>& surfaces)
+Extracted extract(const netgen::Mesh& mesh, int domain, const std::set<int>& surfaces, const std::set<int>& held)
 {
     Extracted result;
     LayerVolume& volume = result.volume;
@@ -131,8 +131,9 @@ Extracted extract(const netgen::Mesh& mesh, int domain, const std::set<int>& sur
         const Point3 n{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
         if (n[0] * (d[0] - a[0]) + n[1] * (d[1] - a[1]) + n[2] * (d[2] - a[2]) > 0)
             std::swap(corners[1], corners[2]);
-        volume.triangles.push_back(
-            {{corners[0] - 1, corners[1] - 1, corners[2] - 1}, element.GetIndex(), surfaces.count(element.GetIndex()) > 0});
+        const int surface = element.GetIndex();
+        volume.triangles.push_back({{corners[0] - 1, corners[1] - 1, corners[2] - 1}, surface,
+                                    surfaces.count(surface) > 0, held.count(surface) > 0 && !surfaces.count(surface)});
         result.surfaceElements.push_back(i);
     }
     return result;
@@ -342,7 +343,8 @@ int countInvertedVolumeElements(const netgen::Mesh& mesh)
 
 BoundaryLayerSummary growBoundaryLayers3D(netgen::Mesh& mesh, const std::vector<int>& surfaceIds,
                                           const std::vector<double>& thicknesses,
-                                          const std::vector<std::string>& surfaceNames)
+                                          const std::vector<std::string>& surfaceNames,
+                                          const std::vector<int>& heldSurfaceIds)
 {
     BoundaryLayerSummary summary;
     if (thicknesses.empty())
@@ -351,7 +353,8 @@ BoundaryLayerSummary growBoundaryLayers3D(netgen::Mesh& mesh, const std::vector<
     if (mesh.GetNE() == 0)
         throw tavin_exception("Boundary layers need a volume mesh to grow into");
     const int domain = domainInside(mesh, surfaceIds);
-    const Extracted extracted = extract(mesh, domain, std::set<int>(surfaceIds.begin(), surfaceIds.end()));
+    const Extracted extracted = extract(mesh, domain, std::set<int>(surfaceIds.begin(), surfaceIds.end()),
+                                        std::set<int>(heldSurfaceIds.begin(), heldSurfaceIds.end()));
     std::vector<double> heights;
     for (double thickness : thicknesses)
         heights.push_back((heights.empty() ? 0 : heights.back()) + thickness);

@@ -25,8 +25,9 @@ class Mesh;
 // with pyramids and tetrahedra. Surfaces that do not grow layers are walls:
 // points shared with them slide along them, and the layers' sides become
 // quadrilaterals and triangles of the wall; segments follow the points
-// (those along a wall get the stack's points too). Every element keeps the
-// domain of the tetrahedra.
+// (those along a wall get the stack's points too). Walls among
+// heldSurfaceIds keep their points: the stacks end before them. Every
+// element keeps the domain of the tetrahedra.
 //
 // Throws tavin_exception, leaving the mesh as it was, for a thickness that is
 // not positive, a surface number without face descriptor, surfaces of
@@ -41,7 +42,8 @@ class Mesh;
 // a line on the layers (and the compression) to the meshing log.
 BoundaryLayerSummary growBoundaryLayers3D(netgen::Mesh& mesh, const std::vector<int>& surfaceIds,
                                           const std::vector<double>& thicknesses,
-                                          const std::vector<std::string>& surfaceNames = {});
+                                          const std::vector<std::string>& surfaceNames = {},
+                                          const std::vector<int>& heldSurfaceIds = {});
 
 // Volume elements that are inverted or flat: a corner whose three edges span
 // no positive volume (Netgen's orientation; relative to the element's size).

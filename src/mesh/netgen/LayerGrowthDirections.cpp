@@ -36,6 +36,7 @@ struct PointNormals
     Vector growing{0, 0, 0};
     std::map<int, Vector> growingBySurface;
     std::map<int, Vector> wallBySurface;
+    bool held = false;
 };
 
 std::vector<PointNormals> normalsAtPoints(const LayerVolume& volume)
@@ -52,6 +53,7 @@ std::vector<PointNormals> normalsAtPoints(const LayerVolume& volume)
                 entry->second = entry->second + weighted;
             if (triangle.grows)
                 at.growing = at.growing + weighted;
+            at.held = at.held || triangle.holds;
         }
     }
     return normals;
@@ -78,6 +80,8 @@ Vector alongWalls(Vector m, const std::map<int, Vector>& walls)
 
 Vector directionAt(const PointNormals& normals)
 {
+    if (normals.held)
+        return {0, 0, 0};
     const Vector u = alongWalls(unit(normals.growing), normals.wallBySurface);
     if (length(u) == 0)
         return u;

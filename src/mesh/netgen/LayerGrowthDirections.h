@@ -26,5 +26,6 @@ struct GrowthDirections
 // Inward, along the angle-weighted mean of the growing triangles' normals,
 // turned into the walls at the point so that it slides along them. A point
 // that walls hold in place (three walls, or a wall in line with the growing
-// surface) or whose growing surfaces face opposite ways gets no direction.
+// surface), that a holding wall keeps in place, or whose growing surfaces
+// face opposite ways gets no direction.
 GrowthDirections growthDirections(const LayerVolume& volume);

@@ -297,9 +297,10 @@ void NetgenMesh::addBoundaryLayers2D(int domain, const std::vector<double>& thic
 
 BoundaryLayerSummary NetgenMesh::addBoundaryLayers3D(const std::vector<int>& surfaceIds,
                                                      const std::vector<double>& thicknesses,
-                                                     const std::vector<std::string>& surfaceNames)
+                                                     const std::vector<std::string>& surfaceNames,
+                                                     const std::vector<int>& heldSurfaceIds)
 {
-    return growBoundaryLayers3D(*mesh, surfaceIds, thicknesses, surfaceNames);
+    return growBoundaryLayers3D(*mesh, surfaceIds, thicknesses, surfaceNames, heldSurfaceIds);
 }
 
 void NetgenMesh::Ng_MergeMesh(const std::shared_ptr<NetgenMesh>& other, int index)

@@ -137,10 +137,12 @@ public:
     // descriptor numbers), thicknesses innermost first; stacks that do not
     // fit are lowered where they do not, and refused (tavin_exception,
     // naming the surface by surfaceNames[id - 1]) only where not even a thin
-    // first layer fits. Returns what was grown and compressed. See
-    // BoundaryLayers3D.h.
+    // first layer fits. Other surfaces are walls the layer points slide
+    // along, except those in heldSurfaceIds. Returns what was grown and
+    // compressed. See BoundaryLayers3D.h.
     BoundaryLayerSummary addBoundaryLayers3D(const std::vector<int>& surfaceIds, const std::vector<double>& thicknesses,
-                                             const std::vector<std::string>& surfaceNames = {});
+                                             const std::vector<std::string>& surfaceNames = {},
+                                             const std::vector<int>& heldSurfaceIds = {});
 
     // ---- assembly ----
 

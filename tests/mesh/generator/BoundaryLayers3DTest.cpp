@@ -11,6 +11,7 @@
 #include "common/TestSupport.h"
 #include "topology/ErrorExpectations.h"
 
+#include "mesh/netgen/BoundaryLayerFit3D.h"
 #include "mesh/netgen/BoundaryLayers3D.h"
 #include "mesh/model/Mesh.h"
 #include "mesh/generator/MeshEntityRegistry.h"
@@ -18,6 +19,7 @@
 #include "mesh/netgen/NetgenNodeOrder.h"
 #include "misc/ProgressReporter.h"
 #include "topology/MeshParameters.h"
+#include "topology/ShapeAlgorithms/ShapeMeasures.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <map>
@@ -536,8 +539,153 @@ TEST_F(BoundaryLayers3D, GeneratorRefusalNamesTheFaceAndWhatIsWrongWithTheReques
     const std::string error = tavinErrorOf([&] { generator->generate(); });
     EXPECT_TRUE(std::regex_search(error, std::regex("^Could not create volume mesh\\. Please check the input geometry! "
                                                     "\\(generate3DMesh\\(Solid_1\\): Boundary layers do not fit on "
-                                                    "Face_[1-6]: .* a tenth of the requested first layer 40.* Ask for a "
+                                                    "Face_[1-6]: .*a tenth of the requested first layer 40.* Ask for a "
                                                     "thinner first layer\\.$")))
         << error;
     EXPECT_TRUE(fs::exists(work.path() / "debug/failed_occ_mesh.vol"));
+}
+
+namespace {
+
+// The registered face whose centre lies at the given height.
+std::shared_ptr<TopoEntity> faceAtHeight(const MeshGenerator& generator, double z)
+{
+    for (const auto& entity : generator.getEntities()) {
+        if (entity->getDimension() != 2)
+            continue;
+        gp_Pnt centre;
+        getCentreOfMass(entity->getShape(), centre);
+        if (std::fabs(centre.Z() - z) < 1e-9)
+            return entity;
+    }
+    ADD_FAILURE() << "no face at height " << z;
+    return nullptr;
+}
+
+struct CopiedMesh
+{
+    std::vector<Point> points{{0, 0, 0}};
+    std::vector<Cell> cells, surface;
+};
+
+CopiedMesh copiedCells(const Mesh& mesh)
+{
+    CopiedMesh copied;
+    for (const auto& node : mesh.getNodes())
+        copied.points.push_back({node->getX(), node->getY(), node->getZ()});
+    for (const auto& element : mesh.elementList()) {
+        Cell cell;
+        for (const auto& node : element->getNodes())
+            cell.push_back(node->getId());
+        if (element->getDimension() == 3)
+            copied.cells.push_back(cell);
+        else if (element->getDimension() == 2)
+            copied.surface.push_back(cell);
+    }
+    return copied;
+}
+
+} // namespace
+
+TEST_F(BoundaryLayers3D, LayersFromChosenFacesOnlyWithTheSideFacesFollowing)
+{
+    auto generator = generatorFixtures::registeredGenerator(generatorFixtures::box(), 7, 2);
+    auto parameters = std::make_shared<MeshParameters>(*generator->getDefaultParameters());
+    parameters->setBoundaryLayers({0.4, 0.6});
+    generator->setDefaultParameters(parameters);
+    const auto bottom = faceAtHeight(*generator, 0);
+    generator->setBoundaryLayerFaces({std::make_shared<TopoEntity>(bottom->getShape(), bottom->getName(), 0)});
+
+    const auto mesh = generator->generate();
+
+    const volumes::VolumeReport report = volumes::inspectVolumes(*mesh);
+    EXPECT_GT(report.prisms, 0);
+    EXPECT_EQ(report.notPositive, 0);
+    EXPECT_NEAR(report.volume, boxVolume, 1e-9 * boxVolume);
+    // Prisms stand on the bottom only, full height (nothing is compressed).
+    std::map<std::string, int> quadsByFace;
+    for (const auto& element : mesh->elementList()) {
+        if (element->getType() == PRISM)
+            for (const auto& node : element->getNodes())
+                EXPECT_LE(node->getZ(), 1.0 + 1e-9);
+        if (element->getType() == QUAD)
+            ++quadsByFace[element->getEntity()->getName()];
+    }
+    // The four side faces carry the stacks' sides; top and bottom none.
+    EXPECT_EQ(quadsByFace.size(), 4u) << ::testing::PrintToString(quadsByFace);
+    EXPECT_EQ(quadsByFace.count(bottom->getName()), 0u);
+    EXPECT_EQ(quadsByFace.count(faceAtHeight(*generator, 12)->getName()), 0u);
+    // Conforming: every element face met twice or on the surface mesh (whose
+    // side faces now hold quadrilaterals), and gmsh agrees.
+    const CopiedMesh copied = copiedCells(*mesh);
+    EXPECT_EQ(conformityBreaches(copied.cells, copied.surface), 0);
+    // The vertical edges got the stack's points: each has one at height 0.4.
+    int linePointsAtFirstLayer = 0;
+    for (const auto& element : mesh->elementList())
+        if (element->getType() == LINE)
+            for (const auto& node : element->getNodes())
+                linePointsAtFirstLayer += std::fabs(node->getZ() - 0.4) < 1e-9;
+    EXPECT_EQ(linePointsAtFirstLayer, 4 * 2);
+    const fs::path file = temp.folder().path() / "bottom-layers.msh";
+    mesh->exportMesh(file.string(), "GMSH", 0);
+    const GmshCheckReport gmsh = runGmshCheck(file.string());
+    EXPECT_EQ(gmsh.elements, static_cast<long>(mesh->elementList().size()));
+    EXPECT_EQ(gmsh.complaintCount, 0) << gmsh.firstComplaints;
+}
+
+TEST_F(BoundaryLayers3D, ChosenFacesMustBeRegisteredFaces)
+{
+    auto generator = generatorFixtures::registeredGenerator(generatorFixtures::box(), 7, 2);
+    const auto edge = generatorFixtures::entityNamed(*generator, "Edge_1");
+    const auto face = generatorFixtures::entityNamed(*generator, "Face_1");
+    struct Case
+    {
+        std::vector<std::shared_ptr<TopoEntity>> faces;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {{face, std::make_shared<TopoEntity>(face->getShape(), "Face_99", 0)},
+         "Boundary layer faces: no entity named Face_99 is registered"},
+        {{edge}, "Boundary layers grow from faces; Edge_1 is not a face"},
+        {{nullptr}, "Boundary layer faces: a face is missing (null)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tavinErrorOf([&] { generator->setBoundaryLayerFaces(c.faces); }), c.message);
+}
+
+// OpenFOAM's own check of a layered mesh: prisms, and the pyramids and
+// tetrahedra that close stacks of different heights, as polyhedral cells.
+TEST_F(BoundaryLayers3D, CheckMeshAcceptsALayeredMesh)
+{
+    const std::string bashrc = "/usr/share/openfoam/etc/bashrc";
+    ASSERT_TRUE(fs::exists(bashrc)) << "OpenFOAM is not installed (scripts/setup installs it)";
+    auto generator = generatorFixtures::registeredGenerator(generatorFixtures::box(), 7, 2);
+    auto parameters = std::make_shared<MeshParameters>(*generator->getDefaultParameters());
+    parameters->setBoundaryLayers({1, 2, 3}); // lowered near the box's edges: pyramids there
+    generator->setDefaultParameters(parameters);
+    const auto mesh = generator->generate();
+    const volumes::VolumeReport report = volumes::inspectVolumes(*mesh);
+    ASSERT_GT(report.pyramids, 0);
+
+    const fs::path caseFolder = temp.folder().path() / "layered";
+    fs::create_directories(caseFolder / "system");
+    auto dictionary = [&](const std::string& name, const std::string& body) {
+        std::ofstream(caseFolder / "system" / name) << "FoamFile\n{\n    version 2.0;\n    format ascii;\n    class "
+                                                       "dictionary;\n    object "
+                                                    << name << ";\n}\n"
+                                                    << body;
+    };
+    dictionary("controlDict", "application checkMesh;\nstartFrom startTime;\nstartTime 0;\nstopAt endTime;\nendTime 1;\n"
+                              "deltaT 1;\nwriteControl timeStep;\nwriteInterval 1;\n");
+    dictionary("fvSchemes", "ddtSchemes {}\ngradSchemes {}\ndivSchemes {}\nlaplacianSchemes {}\n"
+                            "interpolationSchemes {}\nsnGradSchemes {}\n");
+    dictionary("fvSolution", "");
+    mesh->exportMesh((caseFolder / "constant").string(), "OF", 0);
+
+    const std::string log = runCommand("bash -c 'set +u; source \"" + bashrc + "\" >/dev/null 2>&1; checkMesh -case \""
+                                       + caseFolder.string() + "\"'");
+    EXPECT_NE(log.find("\nMesh OK.\n"), std::string::npos) << log;
+    const long cells = report.tetrahedra + report.pyramids + report.prisms;
+    EXPECT_TRUE(std::regex_search(log, std::regex("cells: +" + std::to_string(cells) + "\n"))) << log;
+    EXPECT_TRUE(std::regex_search(log, std::regex("prisms: +" + std::to_string(report.prisms) + "\n"))) << log;
 }
