@@ -190,6 +190,9 @@ private:
     // meshes, so that the merged mesh stays conforming.
     void growSolidLayers(const std::shared_ptr<TopoEntity>& solid, const std::shared_ptr<NetgenMesh>& ng,
                          const std::vector<double>& layers);
+    // Before a layered solid's faces are meshed: its curved growing walls
+    // get sizes that follow them to within a tenth of the requested stack.
+    void restrictLayerWallSizes(const std::shared_ptr<TopoEntity>& solid, const std::shared_ptr<NetgenMesh>& ng);
     void refreshSlidMeshes(const std::shared_ptr<TopoEntity>& solid, const std::shared_ptr<NetgenMesh>& ng,
                            const std::vector<bool>& grows);
 

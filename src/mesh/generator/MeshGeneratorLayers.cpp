@@ -9,6 +9,7 @@
 #include "mesh/netgen/NetgenMesh.h"
 #include "misc/ProgressReporter.h"
 #include "tavin_exception.h"
+#include "topology/MeshParameters.h"
 #include "topology/TopoEntity.h"
 
 #include <TopExp.hxx>
@@ -20,6 +21,10 @@
 #include <map>
 
 namespace {
+
+// Next to layers of a requested stack, a curved wall's triangles may bulge
+// below it by at most this share of the stack.
+constexpr double kWallDeviationShare = 0.1;
 
 // A face of the solid as merged into its mesh: surface number = position + 1.
 struct SolidFace
@@ -147,6 +152,23 @@ void MeshGenerator::setBoundaryLayerFaces(const std::vector<std::shared_ptr<Topo
         names.insert(face->getName());
     }
     boundaryLayerFaces = names;
+}
+
+void MeshGenerator::restrictLayerWallSizes(const std::shared_ptr<TopoEntity>& entity,
+                                           const std::shared_ptr<NetgenMesh>& ng)
+{
+    const auto parameters = entityMeshes.getMeshParameters(entity);
+    const std::vector<double> layers = parameters->getBoundaryLayers();
+    if (layers.empty())
+        return;
+    double stack = 0;
+    for (double thickness : layers)
+        stack += thickness;
+    const std::vector<SolidFace> faces = facesInMergeOrder(entity->getShape(), entityMeshes);
+    for (std::size_t i = 0; i < faces.size(); ++i)
+        if (boundaryLayerFaces.empty() || boundaryLayerFaces.count(nameOf(faces[i], i)))
+            ng->restrictSizesToFollowWall(faces[i].shape, kWallDeviationShare * stack,
+                                          parameters->getMinH() * parameters->getSizeFactor());
 }
 
 void MeshGenerator::growSolidLayers(const std::shared_ptr<TopoEntity>& entity, const std::shared_ptr<NetgenMesh>& ng,

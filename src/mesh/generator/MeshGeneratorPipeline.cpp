@@ -338,6 +338,7 @@ std::shared_ptr<NetgenMesh> MeshGenerator::generate3DMesh(const std::shared_ptr<
     ng->shareLocalH(netgen);
     checkStop();
 
+    restrictLayerWallSizes(entity, ng);
     mergeSolidBoundary(entity, ng);
     checkStop();
     ng->restrictToLocalH(entityMeshes.getLocalH(entity));

@@ -6,6 +6,7 @@
 
 #include "mesh/netgen/BoundaryLayers2D.h"
 #include "mesh/netgen/BoundaryLayers3D.h"
+#include "mesh/netgen/LayerWallSizes.h"
 #include "mesh/netgen/EdgeMesher.h"
 #include "mesh/netgen/FaceBoundary.h"
 #include "mesh/netgen/NetgenLocalH.h"
@@ -15,6 +16,7 @@
 #include "topology/MeshParameters.h"
 
 #include <Standard_Failure.hxx>
+#include <TopoDS.hxx>
 
 #include <algorithm>
 #include <iostream>
@@ -203,6 +205,13 @@ void NetgenMesh::restrictToLocalH(const netgen::LocalH* tree)
         const netgen::Point<3>& p = mesh->Point(i);
         mesh->RestrictLocalH(point3d(p), tree->GetH(p));
     }
+}
+
+void NetgenMesh::restrictSizesToFollowWall(const TopoDS_Shape& face, double deviation, double minh)
+{
+    if (face.ShapeType() != TopAbs_FACE)
+        throw tavin_exception("Wall sizes: the shape is not a face");
+    runNetgenGuarded([&] { ::restrictSizesToFollowWall(*mesh, TopoDS::Face(face), deviation, minh); });
 }
 
 std::shared_ptr<netgen::LocalH> NetgenMesh::localHFromPointDistances()

@@ -99,6 +99,12 @@ public:
     // points; 0 for a mesh without points.
     double maxLocalH();
 
+    // Holds this mesh's local sizes over the face (a face of its geometry or
+    // any other) to what keeps its triangles within `deviation` of a curved
+    // face, never below minh (see LayerWallSizes.h): walls that grow boundary
+    // layers must follow the surface closely next to thin layers.
+    void restrictSizesToFollowWall(const TopoDS_Shape& face, double deviation, double minh);
+
     // ---- meshing ----
 
     // Divides every edge of the geometry by the local size into segments

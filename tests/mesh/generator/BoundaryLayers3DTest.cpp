@@ -21,6 +21,8 @@
 #include "topology/MeshParameters.h"
 #include "topology/ShapeAlgorithms/ShapeMeasures.h"
 
+#include <BRepPrimAPI_MakeCylinder.hxx>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -688,4 +690,29 @@ TEST_F(BoundaryLayers3D, CheckMeshAcceptsALayeredMesh)
     const long cells = report.tetrahedra + report.pyramids + report.prisms;
     EXPECT_TRUE(std::regex_search(log, std::regex("cells: +" + std::to_string(cells) + "\n"))) << log;
     EXPECT_TRUE(std::regex_search(log, std::regex("prisms: +" + std::to_string(report.prisms) + "\n"))) << log;
+}
+
+TEST_F(BoundaryLayers3D, CurvedWallsFollowTheirFaceToATenthOfTheStack)
+{
+    // A cylinder of radius 10 at sizes that leave its side coarse: layers
+    // of stack 1 ask its triangles to stay within 0.1 of the side.
+    const TopoDS_Shape cylinder = BRepPrimAPI_MakeCylinder(10, 10).Shape();
+    const double exact = M_PI * 100 * 10;
+    auto meshedVolume = [&](std::vector<double> layers) {
+        auto generator = generatorFixtures::registeredGenerator(cylinder, 8, 0.1);
+        auto parameters = std::make_shared<MeshParameters>(*generator->getDefaultParameters());
+        parameters->setBoundaryLayers(std::move(layers));
+        generator->setDefaultParameters(parameters);
+        const auto mesh = generator->generate();
+        const volumes::VolumeReport report = volumes::inspectVolumes(*mesh);
+        EXPECT_EQ(report.notPositive, 0);
+        return report.volume;
+    };
+    const double coarse = meshedVolume({});
+    const double layered = meshedVolume({0.3, 0.7});
+    // A polygon of chords within d of a circle of radius R misses about
+    // 4 d / (3 R) of its area.
+    EXPECT_GT(exact - coarse, 0.02 * exact);
+    EXPECT_LT(exact - layered, 4.0 * 0.1 / 30 * exact * 1.2);
+    EXPECT_GT(exact - layered, 0);
 }
