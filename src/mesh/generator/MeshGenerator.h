@@ -98,8 +98,10 @@ public:
     // and are reused by later runs. Fails with tavin_exception: entity counts
     // that do not match the shape, solids with internal faces, a shape part
     // without registered entity, Netgen failures (naming the entity, after
-    // writing dumps below the work directory), and "Stopped by user." when
-    // the stop flag is set.
+    // writing dumps below the work directory), a boundary-layer request that
+    // cannot be met ("Could not grow the boundary layers of " + solid + ": "
+    // and why, the face named), and "Stopped by user." when the stop flag is
+    // set.
     std::shared_ptr<Mesh> generate();
 
     // The Netgen mesh of one edge, face or solid entity. A newly meshed

@@ -414,8 +414,8 @@ void MeshGenerator::meshSolidVolume(const std::shared_ptr<TopoEntity>& entity, c
 {
     const TopoDS_Shape solid = entity->getShape();
     const auto parameters = entityMeshes.getMeshParameters(entity);
-    // Why the layers could not be grown: a stack too thick for the solid is
-    // the user's to fix, so the reason goes out with the message.
+    // Why the layers could not be grown: that is the user's to fix, so the
+    // reason goes out with the message.
     std::string layerFailure;
     try {
         ng->generateVolumeMesh(*parameters);
@@ -436,8 +436,12 @@ void MeshGenerator::meshSolidVolume(const std::shared_ptr<TopoEntity>& entity, c
         dumpNetgenMesh(workDirectory, ng, "failed_occ_mesh.vol");
         dump(solid, "failed_occ_mesh_entity.vol");
         ng->resetMesh();
+        // A layer request that cannot be met is the request's fault, not the
+        // geometry's.
+        if (!layerFailure.empty())
+            throw tavin_exception("Could not grow the boundary layers of " + entity->getName() + ": " + layerFailure);
         throw tavin_exception("Could not create volume mesh. Please check the input geometry! (generate3DMesh("
-                              + entity->getName() + ")" + (layerFailure.empty() ? "" : ": " + layerFailure));
+                              + entity->getName() + ")");
     }
 }
 

@@ -19,9 +19,13 @@
 #include "mesh/netgen/NetgenNodeOrder.h"
 #include "misc/ProgressReporter.h"
 #include "topology/MeshParameters.h"
+#include "topology/ShapeAlgorithms/ShapeFusion.h"
 #include "topology/ShapeAlgorithms/ShapeMeasures.h"
 
+#include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <gp_Pnt.hxx>
 
 #include <gtest/gtest.h>
 
@@ -539,8 +543,7 @@ TEST_F(BoundaryLayers3D, GeneratorRefusalNamesTheFaceAndWhatIsWrongWithTheReques
     generator->setWorkDirectory(work.str());
 
     const std::string error = tavinErrorOf([&] { generator->generate(); });
-    EXPECT_TRUE(std::regex_search(error, std::regex("^Could not create volume mesh\\. Please check the input geometry! "
-                                                    "\\(generate3DMesh\\(Solid_1\\): Boundary layers do not fit on "
+    EXPECT_TRUE(std::regex_search(error, std::regex("^Could not grow the boundary layers of Solid_1: Boundary layers do not fit on "
                                                     "Face_[1-6]: .*a tenth of the requested first layer 40.* Ask for a "
                                                     "thinner first layer\\.$")))
         << error;
@@ -715,4 +718,65 @@ TEST_F(BoundaryLayers3D, CurvedWallsFollowTheirFaceToATenthOfTheStack)
     EXPECT_GT(exact - coarse, 0.02 * exact);
     EXPECT_LT(exact - layered, 4.0 * 0.1 / 30 * exact * 1.2);
     EXPECT_GT(exact - layered, 0);
+}
+
+TEST_F(BoundaryLayers3D, WallSharedWithAnotherSolidKeepsItsMeshAndTheStacksEndBeforeIt)
+{
+    // Two boxes side by side, sharing the face x = 20; layers grow from the
+    // first box's bottom only.
+    TopTools_ListOfShape boxes;
+    boxes.Append(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 20, 20, 10).Shape());
+    boxes.Append(BRepPrimAPI_MakeBox(gp_Pnt(20, 0, 0), 20, 20, 10).Shape());
+    auto generator = generatorFixtures::registeredGenerator(fuseShapes(boxes), 5, 1);
+    auto parameters = std::make_shared<MeshParameters>(*generator->getDefaultParameters());
+    parameters->setBoundaryLayers({0.5, 0.5});
+    generator->setDefaultParameters(parameters);
+    std::shared_ptr<TopoEntity> bottom;
+    for (const auto& entity : generator->getEntities()) {
+        gp_Pnt centre;
+        if (entity->getDimension() == 2 && (getCentreOfMass(entity->getShape(), centre), centre.Distance(gp_Pnt(10, 10, 0)) < 1e-9))
+            bottom = entity;
+    }
+    ASSERT_TRUE(bottom);
+    generator->setBoundaryLayerFaces({bottom});
+
+    const auto mesh = generator->generate();
+
+    const volumes::VolumeReport report = volumes::inspectVolumes(*mesh);
+    EXPECT_GT(report.prisms, 0);
+    EXPECT_EQ(report.notPositive, 0);
+    EXPECT_NEAR(report.volume, 8000, 1e-9 * 8000);
+    for (const auto& element : mesh->elementList())
+        if (element->getType() == PRISM)
+            for (const auto& node : element->getNodes()) {
+                // Not in the second box, nor on the shared face (the stacks
+                // end before it, closed by pyramids and tetrahedra).
+                EXPECT_LT(node->getX(), 20 - 1e-9);
+                EXPECT_LE(node->getZ(), 1 + 1e-9);
+            }
+    // Conforming across both solids: an element face met once is a surface
+    // element, and every surface element is some element's face.
+    const CopiedMesh copied = copiedCells(*mesh);
+    std::map<Key, int> uses;
+    for (const Cell& cell : copied.cells)
+        for (const auto& face : faceTable(cell.size())) {
+            Key key;
+            for (int corner : face)
+                key.push_back(cell[corner]);
+            ++uses[sortedKey(key)];
+        }
+    std::set<Key> surface;
+    for (const Cell& element : copied.surface)
+        surface.insert(sortedKey(element));
+    int open = 0, floating = 0;
+    for (const auto& [key, count] : uses)
+        open += count == 1 && !surface.count(key);
+    for (const Key& key : surface)
+        floating += !uses.count(key);
+    EXPECT_EQ(open, 0);
+    EXPECT_EQ(floating, 0);
+    const fs::path file = temp.folder().path() / "two-boxes.msh";
+    mesh->exportMesh(file.string(), "GMSH", 0);
+    const GmshCheckReport gmsh = runGmshCheck(file.string());
+    EXPECT_EQ(gmsh.complaintCount, 0) << gmsh.firstComplaints;
 }
