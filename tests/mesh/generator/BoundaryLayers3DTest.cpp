@@ -100,7 +100,8 @@ const std::vector<std::vector<int>>& faceTable(std::size_t corners)
 // A single solid's mesh is conforming when every element face is shared by
 // two elements or is a surface element, and every surface element is the
 // face of exactly one element. Returns the breaches found.
-int conformityBreaches(const std::vector<Cell>& cells, const std::vector<Cell>& surface)
+// How many elements each element face (by its sorted corners) belongs to.
+std::map<Key, int> elementFaceUses(const std::vector<Cell>& cells)
 {
     std::map<Key, int> uses;
     for (const Cell& cell : cells)
@@ -110,6 +111,12 @@ int conformityBreaches(const std::vector<Cell>& cells, const std::vector<Cell>& 
                 key.push_back(cell[corner]);
             ++uses[sortedKey(key)];
         }
+    return uses;
+}
+
+int conformityBreaches(const std::vector<Cell>& cells, const std::vector<Cell>& surface)
+{
+    const std::map<Key, int> uses = elementFaceUses(cells);
     std::set<Key> surfaceKeys;
     int breaches = 0;
     for (const Cell& element : surface) {
@@ -757,14 +764,7 @@ TEST_F(BoundaryLayers3D, WallSharedWithAnotherSolidKeepsItsMeshAndTheStacksEndBe
     // Conforming across both solids: an element face met once is a surface
     // element, and every surface element is some element's face.
     const CopiedMesh copied = copiedCells(*mesh);
-    std::map<Key, int> uses;
-    for (const Cell& cell : copied.cells)
-        for (const auto& face : faceTable(cell.size())) {
-            Key key;
-            for (int corner : face)
-                key.push_back(cell[corner]);
-            ++uses[sortedKey(key)];
-        }
+    const std::map<Key, int> uses = elementFaceUses(copied.cells);
     std::set<Key> surface;
     for (const Cell& element : copied.surface)
         surface.insert(sortedKey(element));
