@@ -2,6 +2,7 @@
 
 #include <TopoDS_Shape.hxx>
 
+#include <utility>
 #include <vector>
 
 // Sizing record of one entity or of a whole shape. Shared by std::shared_ptr:
@@ -33,6 +34,9 @@ public:
 
     // Thicknesses of the boundary layers, innermost first.
     std::vector<double> getBoundaryLayers() const { return boundaryLayers; }
+    // Replaces the layers by the given thicknesses (as parsed from a user's
+    // request, for instance); the mesher checks them when it grows them.
+    void setBoundaryLayers(std::vector<double> thicknesses) { boundaryLayers = std::move(thicknesses); }
 
     // Replaces the layers by a geometric series (ratio 1.4) of total thickness
     // `thickness` when 0 < thickness < 1.55 depth, else 1.55 depth. Starts with

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,13 @@ public:
     // keeps ownership and sets it to true to stop. Null: cannot be stopped.
     void setStopFlag(bool* flag);
     void setProgressReporter(const std::shared_ptr<ProgressReporter>& reporter);
+    // Boundary layers (the thicknesses of the solids' parameter records) grow
+    // from these faces only, given by the names of registered face entities;
+    // the other faces of a layered solid are walls along which the layers'
+    // points slide (except faces shared with another solid, before which the
+    // layers end). Empty (the default): from every face of every solid.
+    // Throws tavin_exception for a name that is no registered face.
+    void setBoundaryLayerFaces(const std::vector<std::shared_ptr<TopoEntity>>& faces);
     // Diagnostic dumps go below directory + "/debug" (the directory itself
     // must exist). Empty by default, which means "/debug".
     void setWorkDirectory(const std::string& directory);
@@ -92,8 +100,10 @@ public:
     // and are reused by later runs. Fails with tavin_exception: entity counts
     // that do not match the shape, solids with internal faces, a shape part
     // without registered entity, Netgen failures (naming the entity, after
-    // writing dumps below the work directory), and "Stopped by user." when
-    // the stop flag is set.
+    // writing dumps below the work directory), a boundary-layer request that
+    // cannot be met ("Could not grow the boundary layers of " + solid + ": "
+    // and why, the face named), and "Stopped by user." when the stop flag is
+    // set.
     std::shared_ptr<Mesh> generate();
 
     // The Netgen mesh of one edge, face or solid entity. A newly meshed
@@ -179,6 +189,18 @@ private:
     void mergeSolidEdges(const std::shared_ptr<TopoEntity>& solid, const std::shared_ptr<NetgenMesh>& ng);
     void meshFaceSurface(const std::shared_ptr<TopoEntity>& face, const std::shared_ptr<NetgenMesh>& ng);
     void meshSolidVolume(const std::shared_ptr<TopoEntity>& solid, const std::shared_ptr<NetgenMesh>& ng);
+    // Grows the layers into the solid's volume mesh from its faces (those
+    // set by setBoundaryLayerFaces, or all); a compressed stack is reported
+    // once, to the log and the progress reporter. The cached meshes of the
+    // walls and edges whose points slid along are replaced by their new
+    // meshes, so that the merged mesh stays conforming.
+    void growSolidLayers(const std::shared_ptr<TopoEntity>& solid, const std::shared_ptr<NetgenMesh>& ng,
+                         const std::vector<double>& layers);
+    // Before a layered solid's faces are meshed: its curved growing walls
+    // get sizes that follow them to within a tenth of the requested stack.
+    void restrictLayerWallSizes(const std::shared_ptr<TopoEntity>& solid, const std::shared_ptr<NetgenMesh>& ng);
+    void refreshSlidMeshes(const std::shared_ptr<TopoEntity>& solid, const std::shared_ptr<NetgenMesh>& ng,
+                           const std::vector<bool>& grows);
 
     // The first registered entity of the dimension whose shape is the same
     // as shape, given the Netgen number in that dimension; null (numbering
@@ -209,6 +231,7 @@ private:
     MeshEntityRegistry entityMeshes;
     bool* stopFlag = nullptr;
     std::map<std::shared_ptr<TopoEntity>, gp_Trsf> transformations;
+    std::set<std::string> boundaryLayerFaces;
     // The entity meshes hold their local-size trees as plain pointers; the
     // generator owns the trees for as long as the registry may hand them out.
     std::vector<std::shared_ptr<netgen::LocalH>> localSizeTrees;

@@ -335,6 +335,7 @@ std::shared_ptr<NetgenMesh> MeshGenerator::generate3DMesh(const std::shared_ptr<
     ng->shareLocalH(netgen);
     checkStop();
 
+    restrictLayerWallSizes(entity, ng);
     mergeSolidBoundary(entity, ng);
     checkStop();
     ng->restrictToLocalH(entityMeshes.getLocalH(entity));
@@ -410,8 +411,8 @@ void MeshGenerator::meshSolidVolume(const std::shared_ptr<TopoEntity>& entity, c
 {
     const TopoDS_Shape solid = entity->getShape();
     const auto parameters = entityMeshes.getMeshParameters(entity);
-    // Why the layers could not be grown: a stack too thick for the solid is
-    // the user's to fix, so the reason goes out with the message.
+    // Why the layers could not be grown: that is the user's to fix, so the
+    // reason goes out with the message.
     std::string layerFailure;
     try {
         ng->generateVolumeMesh(*parameters);
@@ -421,11 +422,8 @@ void MeshGenerator::meshSolidVolume(const std::shared_ptr<TopoEntity>& entity, c
             throw std::runtime_error("no volume elements generated");
         const auto layers = parameters->getBoundaryLayers();
         if (!layers.empty()) {
-            std::vector<int> surfaces(countShapes(solid, TopAbs_FACE, false));
-            for (std::size_t i = 0; i < surfaces.size(); ++i)
-                surfaces[i] = static_cast<int>(i) + 1;
             try {
-                ng->addBoundaryLayers3D(surfaces, layers);
+                growSolidLayers(entity, ng, layers);
             } catch (const std::exception& error) {
                 layerFailure = error.what();
                 throw;
@@ -435,8 +433,12 @@ void MeshGenerator::meshSolidVolume(const std::shared_ptr<TopoEntity>& entity, c
         dumpNetgenMesh(workDirectory, ng, "failed_occ_mesh.vol");
         dump(solid, "failed_occ_mesh_entity.vol");
         ng->resetMesh();
+        // A layer request that cannot be met is the request's fault, not the
+        // geometry's.
+        if (!layerFailure.empty())
+            throw tavin_exception("Could not grow the boundary layers of " + entity->getName() + ": " + layerFailure);
         throw tavin_exception("Could not create volume mesh. Please check the input geometry! (generate3DMesh("
-                              + entity->getName() + ")" + (layerFailure.empty() ? "" : ": " + layerFailure));
+                              + entity->getName() + ")");
     }
 }
 

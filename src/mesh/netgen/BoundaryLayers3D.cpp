@@ -3,118 +3,36 @@
 
 #include "mesh/netgen/BoundaryLayers3D.h"
 
-#include "misc/Environment.h"
+#include "mesh/netgen/BoundaryLayerFit3D.h"
 #include "tavin_exception.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <filesystem>
 #include <iostream>
 #include <map>
-#include <optional>
 #include <set>
 #include <sstream>
-#include <system_error>
 
 namespace {
-
-using Vector = std::array<double, 3>;
-
-Vector operator-(const Vector& a, const Vector& b)
-{
-    return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-}
-
-Vector cross(const Vector& a, const Vector& b)
-{
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-
-double dot(const Vector& a, const Vector& b)
-{
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
-
-double length(const Vector& a)
-{
-    return std::sqrt(dot(a, a));
-}
-
-// A corner spans positive volume when its three edges, in the element's
-// order, form a right-handed frame. Flat corners count as bad: relative to
-// the longest edge, so that the test does not depend on the model's units.
-bool cornerIsPositive(const Vector& corner, const Vector& a, const Vector& b, const Vector& c)
-{
-    const Vector u = a - corner, v = b - corner, w = c - corner;
-    const double longest = std::max({length(u), length(v), length(w)});
-    return dot(cross(u, v), w) > 1e-10 * longest * longest * longest;
-}
-
-// Netgen orders the corners of a volume element so that the element lies
-// behind its first face, against that face's right-hand normal (the
-// opposite of Gmsh's order): a tetrahedron's fourth corner, a prism's top
-// triangle, a pyramid's apex. Each corner of a valid element then sees its
-// edges in the order used below as a right-handed frame.
-bool isPositive(const std::vector<Vector>& p)
-{
-    switch (p.size()) {
-    case 4:
-        return cornerIsPositive(p[3], p[0], p[1], p[2]);
-    case 5:
-        for (int i = 0; i < 4; ++i)
-            if (!cornerIsPositive(p[i], p[(i + 3) % 4], p[(i + 1) % 4], p[4]))
-                return false;
-        return true;
-    case 6:
-        for (int i = 0; i < 3; ++i) {
-            const int next = (i + 1) % 3, last = (i + 2) % 3;
-            if (!cornerIsPositive(p[i], p[last], p[next], p[i + 3]))
-                return false;
-            // The top corner, its third edge continuing the side edge upward.
-            const Vector up = p[i + 3] - p[i];
-            const Vector above = {p[i + 3][0] + up[0], p[i + 3][1] + up[1], p[i + 3][2] + up[2]};
-            if (!cornerIsPositive(p[i + 3], p[last + 3], p[next + 3], above))
-                return false;
-        }
-        return true;
-    default:
-        return true;
-    }
-}
-
-bool isCheckedKind(const netgen::Element& element)
-{
-    const auto type = element.GetType();
-    return type == netgen::TET || type == netgen::PYRAMID || type == netgen::PRISM;
-}
-
-Vector coordinates(const netgen::Point<3>& p)
-{
-    return {p(0), p(1), p(2)};
-}
-
-// The corners of a volume element, with the positions of the given points
-// replaced where `moved` holds one.
-std::vector<Vector> cornersOf(const netgen::Mesh& mesh, const netgen::Element& element,
-                              const std::vector<Vector>* moved = nullptr, const std::vector<bool>* isMoved = nullptr)
-{
-    std::vector<Vector> corners;
-    for (int j = 1; j <= element.GetNP(); ++j) {
-        const int point = element.PNum(j);
-        if (moved && (*isMoved)[point])
-            corners.push_back((*moved)[point]);
-        else
-            corners.push_back(coordinates(mesh.Point(point)));
-    }
-    return corners;
-}
 
 std::string describe(double value)
 {
     std::ostringstream text;
     text << value;
     return text.str();
+}
+
+Point3 coordinates(const netgen::Point<3>& p)
+{
+    return {p(0), p(1), p(2)};
+}
+
+void checkThicknesses(const std::vector<double>& thicknesses)
+{
+    for (double thickness : thicknesses)
+        if (!(thickness > 0) || !std::isfinite(thickness))
+            throw tavin_exception("Boundary layer thicknesses must be positive, got " + describe(thickness));
 }
 
 // The domain the surfaces bound from inside, which the layers grow into.
@@ -137,334 +55,329 @@ int domainInside(const netgen::Mesh& mesh, const std::vector<int>& surfaceIds)
     return domain;
 }
 
-void checkThicknesses(const std::vector<double>& thicknesses)
+bool boundsDomain(const netgen::Mesh& mesh, int descriptor, int domain)
 {
-    for (double thickness : thicknesses)
-        if (!(thickness > 0) || !std::isfinite(thickness))
-            throw tavin_exception("Boundary layer thicknesses must be positive, got " + describe(thickness));
+    const netgen::FaceDescriptor& face = mesh.GetFaceDescriptor(descriptor);
+    return face.DomainIn() == domain || face.DomainOut() == domain;
 }
 
-// Where Netgen moves each surface point in its first step, which pushes the
-// tetrahedra behind the surface inward by the whole stack: along the
-// inverted sum of the unit normals of the point's surface elements (Netgen's
-// growth direction), by the total thickness. Points of segments stay where
-// they are while the mesh has segments.
-struct PredictedMove
+using Key = std::array<int, 3>;
+
+Key sortedKey(Key key)
 {
-    std::vector<Vector> position;
-    std::vector<bool> moves;
-    int withoutDirection = 0;
+    std::sort(key.begin(), key.end());
+    return key;
+}
+
+// The volume as the fit sees it (points 0-based: Netgen point i is i - 1),
+// with the Netgen numbers of its surface elements.
+struct Extracted
+{
+    LayerVolume volume;
+    std::vector<int> surfaceElements;
 };
 
-PredictedMove predictFirstMove(const netgen::Mesh& mesh, const std::set<int>& surfaces, double total,
-                               bool segmentsPinPoints)
+// For every face of a tetrahedron of the domain, the corner opposite it.
+std::map<Key, int> oppositeCorners(const netgen::Mesh& mesh, int domain)
 {
-    const int points = int(mesh.GetNP());
-    std::vector<Vector> normalSum(points + 1, Vector{0, 0, 0});
-    PredictedMove move;
-    move.position.resize(points + 1);
-    move.moves.assign(points + 1, false);
-    for (int i = 1; i <= int(mesh.GetNSE()); ++i) {
-        const netgen::Element2d& element = mesh.SurfaceElement(i);
-        if (!surfaces.count(element.GetIndex()))
-            continue;
-        const int n = element.GetNP();
-        for (int j = 0; j < n; ++j) {
-            const Vector here = coordinates(mesh.Point(element[j]));
-            const Vector next = coordinates(mesh.Point(element[(j + 1) % n]));
-            const Vector previous = coordinates(mesh.Point(element[(j + n - 1) % n]));
-            Vector normal = cross(next - here, previous - here);
-            const double size = length(normal);
-            if (size > 0)
-                for (double& component : normal)
-                    component /= size;
-            Vector& sum = normalSum[element[j]];
-            for (int k = 0; k < 3; ++k)
-                sum[k] += normal[k];
-            move.moves[element[j]] = true;
-        }
-    }
-    if (segmentsPinPoints)
-        for (int i = 1; i <= int(mesh.GetNSeg()); ++i) {
-            move.moves[mesh.LineSegment(i)[0]] = false;
-            move.moves[mesh.LineSegment(i)[1]] = false;
-        }
-    for (int p = 1; p <= points; ++p) {
-        if (!move.moves[p])
-            continue;
-        const Vector& sum = normalSum[p];
-        const double size = length(sum);
-        const Vector here = coordinates(mesh.Point(p));
-        if (!(size > 1e-12)) {
-            ++move.withoutDirection;
-            move.position[p] = here;
-            continue;
-        }
-        for (int k = 0; k < 3; ++k)
-            move.position[p][k] = here[k] - total * sum[k] / size;
-    }
-    return move;
-}
-
-// Elements of the domain that the first move would turn inside out.
-int countInvertedBehindSurface(const netgen::Mesh& mesh, const PredictedMove& move, int domain)
-{
-    int inverted = 0;
+    std::map<Key, int> opposite;
     for (int i = 1; i <= int(mesh.GetNE()); ++i) {
         const netgen::Element& element = mesh.VolumeElement(i);
-        // Netgen moves only the elements of the domain the layers grow into.
-        if (element.GetIndex() != domain || !isCheckedKind(element))
+        if (element.GetIndex() != domain)
             continue;
-        bool touches = false;
-        for (int j = 1; j <= element.GetNP() && !touches; ++j)
-            touches = move.moves[element.PNum(j)];
-        if (touches && !isPositive(cornersOf(mesh, element, &move.position, &move.moves)))
-            ++inverted;
+        if (element.GetType() != netgen::TET)
+            throw tavin_exception("Boundary layers grow into a volume mesh of tetrahedra only; this one has "
+                                  + std::to_string(element.GetNP()) + "-cornered elements (layers grown before?)");
+        for (int j = 0; j < 4; ++j)
+            opposite[sortedKey({int(element[(j + 1) % 4]), int(element[(j + 2) % 4]), int(element[(j + 3) % 4])})] =
+                element[j];
     }
-    return inverted;
+    return opposite;
 }
 
-// Whole-stack prisms (a surface triangle and its moved copy) that would be
-// twisted inside out: on a coarse curved surface the growth directions of a
-// triangle's corners may part so far that the prism folds at a corner.
-int countTwistedStackPrisms(const netgen::Mesh& mesh, const std::set<int>& surfaces, const PredictedMove& move)
+Extracted extract(const netgen::Mesh& mesh, int domain, const std::set<int>& surfaces, const std::set<int>& held)
 {
-    int twisted = 0;
+    Extracted result;
+    LayerVolume& volume = result.volume;
+    for (int i = 1; i <= int(mesh.GetNP()); ++i)
+        volume.points.push_back(coordinates(mesh.Point(i)));
+    const std::map<Key, int> opposite = oppositeCorners(mesh, domain);
+    for (int i = 1; i <= int(mesh.GetNE()); ++i) {
+        const netgen::Element& element = mesh.VolumeElement(i);
+        if (element.GetIndex() == domain)
+            volume.tetrahedra.push_back({int(element[0]) - 1, int(element[1]) - 1, int(element[2]) - 1,
+                                         int(element[3]) - 1});
+    }
+    if (volume.tetrahedra.empty())
+        throw tavin_exception("Boundary layers need a volume mesh to grow into");
     for (int i = 1; i <= int(mesh.GetNSE()); ++i) {
         const netgen::Element2d& element = mesh.SurfaceElement(i);
-        if (element.GetNP() != 3 || !surfaces.count(element.GetIndex()))
+        if (!boundsDomain(mesh, element.GetIndex(), domain))
             continue;
-        std::vector<Vector> prism;
-        bool allMove = true;
-        for (int j = 0; j < 3; ++j) {
-            prism.push_back(coordinates(mesh.Point(element[j])));
-            allMove = allMove && move.moves[element[j]];
-        }
-        if (!allMove)
-            continue; // a pinned corner makes a pyramid or a tetrahedron of it
-        for (int j = 0; j < 3; ++j)
-            prism.push_back(move.position[element[j]]);
-        if (!isPositive(prism))
-            ++twisted;
+        if (element.GetNP() != 3)
+            throw tavin_exception("Boundary layers grow from triangles only; surface "
+                                  + std::to_string(element.GetIndex()) + " has other elements");
+        Key corners{int(element[0]), int(element[1]), int(element[2])};
+        const auto found = opposite.find(sortedKey(corners));
+        if (found == opposite.end())
+            throw tavin_exception("Boundary layers need a volume mesh that meets its surface; surface "
+                                  + std::to_string(element.GetIndex()) + " has triangles on no tetrahedron");
+        // Outward: the tetrahedron behind the triangle lies against its normal.
+        const Point3 a = coordinates(mesh.Point(corners[0]));
+        const Point3 b = coordinates(mesh.Point(corners[1]));
+        const Point3 c = coordinates(mesh.Point(corners[2]));
+        const Point3 d = coordinates(mesh.Point(found->second));
+        const Point3 u{b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v{c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        const Point3 n{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        if (n[0] * (d[0] - a[0]) + n[1] * (d[1] - a[1]) + n[2] * (d[2] - a[2]) > 0)
+            std::swap(corners[1], corners[2]);
+        const int surface = element.GetIndex();
+        volume.triangles.push_back({{corners[0] - 1, corners[1] - 1, corners[2] - 1}, surface,
+                                    surfaces.count(surface) > 0, held.count(surface) > 0 && !surfaces.count(surface)});
+        result.surfaceElements.push_back(i);
     }
-    return twisted;
+    return result;
 }
 
-// Refuses a stack that would turn elements inside out before Netgen changes
-// anything.
-void checkStackFits(const netgen::Mesh& mesh, const std::set<int>& surfaces, int domain, double total,
-                    bool segmentsPinPoints)
+std::string surfaceName(const std::vector<std::string>& names, int id)
 {
-    const PredictedMove move = predictFirstMove(mesh, surfaces, total, segmentsPinPoints);
-    if (move.withoutDirection > 0)
-        throw tavin_exception("Boundary layers cannot grow from " + std::to_string(move.withoutDirection)
-                              + " surface points whose surfaces face opposite ways");
-    const int inverted = countInvertedBehindSurface(mesh, move, domain);
-    if (inverted > 0)
-        throw tavin_exception("Boundary layers of total thickness " + describe(total)
-                              + " do not fit into the volume mesh: " + std::to_string(inverted)
-                              + " of its elements would turn inside out");
-    const int twisted = countTwistedStackPrisms(mesh, surfaces, move);
-    if (twisted > 0)
-        throw tavin_exception("Boundary layers of total thickness " + describe(total) + " would fold "
-                              + std::to_string(twisted)
-                              + " of their prisms: the surface mesh is too coarse for the stack on its curved faces");
+    return id >= 1 && id <= int(names.size()) ? names[id - 1] : "surface " + std::to_string(id);
 }
 
-// True when the surfaces are all the surfaces that bound the domain.
-bool coverDomainBoundary(const netgen::Mesh& mesh, const std::set<int>& surfaces, int domain)
+// Where not even the thinnest allowed first layer fits inside a growing
+// surface, the request cannot be met there.
+void refuseUnmetRequest(const LayerFitReport& report, const std::vector<double>& thicknesses,
+                        const std::vector<std::string>& names)
 {
-    for (int i = 1; i <= mesh.GetNFD(); ++i) {
-        const netgen::FaceDescriptor& descriptor = mesh.GetFaceDescriptor(i);
-        if ((descriptor.DomainIn() == domain || descriptor.DomainOut() == domain) && !surfaces.count(i))
-            return false;
-    }
-    return true;
+    if (report.refusedBySurface.empty())
+        return;
+    const auto [surface, points] = report.refusedBySurface.front();
+    const double least = kLeastFirstLayerShare * thicknesses.front();
+    std::string text = "Boundary layers do not fit on " + surfaceName(names, surface) + ": at "
+        + std::to_string(points) + " of its points not even a first layer of " + describe(least)
+        + " (a tenth of the requested first layer " + describe(thicknesses.front()) + ") fits";
+    text += report.roomAtRefused > 0 ? " (room for " + describe(report.roomAtRefused) + " at most)"
+                                     : " (the surface meets another one at too sharp an angle there)";
+    if (report.refusedBySurface.size() > 1)
+        text += "; " + std::to_string(report.refusedBySurface.size() - 1) + " more surfaces fail the same way";
+    throw tavin_exception(text + ". Ask for a thinner first layer.");
 }
 
-// The packaged GenerateBoundaryLayer keeps every point of a segment where it
-// is, so that surfaces without layers keep their shape. Where every surface
-// of the domain grows layers that would only make the stack thin out to
-// nothing along each edge of the solid: the segments are set aside while
-// Netgen runs and put back onto the surface afterwards.
-class SegmentsSetAside
+// The points of each growing point's layer levels: [0] a new point on the
+// surface, [1..n-1] new points inside, [n] the point itself, moved to the
+// top of its stack, where the tetrahedra still meet it.
+std::vector<std::vector<int>> addLayerPoints(netgen::Mesh& mesh, const LayerVolume& volume, const LayerStacks& stacks,
+                                             const std::vector<double>& heights)
 {
-public:
-    explicit SegmentsSetAside(netgen::Mesh& mesh) : mesh(mesh)
-    {
-        for (int i = 1; i <= int(mesh.GetNSeg()); ++i)
-            segments.push_back(mesh.LineSegment(i));
-        for (int i = 1; i <= int(mesh.GetNSE()); ++i) {
-            const netgen::Element2d& element = mesh.SurfaceElement(i);
-            std::vector<netgen::PointIndex> points;
-            for (int j = 0; j < element.GetNP(); ++j)
-                points.push_back(element[j]);
-            surfacePoints.push_back(points);
+    std::vector<std::vector<int>> levels(volume.points.size());
+    for (std::size_t p = 0; p < volume.points.size(); ++p) {
+        const int n = stacks.layers[p];
+        const int point = int(p) + 1;
+        levels[p].push_back(point);
+        if (n == 0)
+            continue;
+        const auto type = mesh.Point(point).Type();
+        levels[p][0] = mesh.AddPoint(netgen::Point3d(volume.points[p][0], volume.points[p][1], volume.points[p][2]), 1,
+                                     type);
+        for (int k = 1; k < n; ++k) {
+            const Point3 at = layerPosition(volume, stacks, heights, int(p), k);
+            levels[p].push_back(mesh.AddPoint(netgen::Point3d(at[0], at[1], at[2]), 1, netgen::INNERPOINT));
         }
-        mesh.ClearSegments();
+        const Point3 top = layerPosition(volume, stacks, heights, int(p), n);
+        mesh.Point(point).SetPoint(netgen::Point<3>(top[0], top[1], top[2]));
+        mesh.Point(point).SetType(netgen::INNERPOINT);
+        levels[p].push_back(point);
     }
+    return levels;
+}
 
-    // Netgen hands the surface elements (kept in their order) to copies of
-    // their points left on the surface; the segments follow them there.
-    ~SegmentsSetAside()
-    {
-        std::map<int, netgen::PointIndex> onSurface;
-        for (int i = 1; i <= int(mesh.GetNSE()) && i <= int(surfacePoints.size()); ++i) {
-            const netgen::Element2d& element = mesh.SurfaceElement(i);
-            const auto& before = surfacePoints[i - 1];
-            for (int j = 0; j < element.GetNP() && j < int(before.size()); ++j)
-                onSurface[before[j]] = element[j];
-        }
-        for (netgen::Segment segment : segments) {
-            for (int end = 0; end < 2; ++end) {
-                const auto found = onSurface.find(segment[end]);
-                if (found != onSurface.end())
-                    segment[end] = found->second;
+int levelPoint(const std::vector<std::vector<int>>& levels, int p, int k)
+{
+    return levels[p][std::min<std::size_t>(k, levels[p].size() - 1)];
+}
+
+void addLayerElements(netgen::Mesh& mesh, const LayerVolume& volume, const std::vector<std::vector<int>>& levels,
+                      int domain, BoundaryLayerSummary& summary)
+{
+    for (const auto& triangle : volume.triangles) {
+        if (!triangle.grows)
+            continue;
+        std::size_t most = 0;
+        for (int p : triangle.corners)
+            most = std::max(most, levels[p].size() - 1);
+        for (int k = 1; k <= int(most); ++k) {
+            std::array<int, 3> bottom, top;
+            for (int j = 0; j < 3; ++j) {
+                bottom[j] = levelPoint(levels, triangle.corners[j], k - 1);
+                top[j] = levelPoint(levels, triangle.corners[j], k);
             }
-            mesh.AddSegment(segment);
+            const std::vector<int> corners = layerElementCorners(bottom, top);
+            const auto type = corners.size() == 6 ? netgen::PRISM : corners.size() == 5 ? netgen::PYRAMID : netgen::TET;
+            (type == netgen::PRISM ? summary.prisms : type == netgen::PYRAMID ? summary.pyramids : summary.tetrahedra)++;
+            netgen::Element element(type);
+            for (std::size_t j = 0; j < corners.size(); ++j)
+                element[j] = corners[j];
+            element.SetIndex(domain);
+            mesh.AddVolumeElement(element);
         }
-    }
-    SegmentsSetAside(const SegmentsSetAside&) = delete;
-    SegmentsSetAside& operator=(const SegmentsSetAside&) = delete;
-
-private:
-    netgen::Mesh& mesh;
-    std::vector<netgen::Segment> segments;
-    std::vector<std::vector<netgen::PointIndex>> surfacePoints;
-};
-
-// Netgen's GenerateBoundaryLayer of this version prints straight to
-// standard output; its lines belong in the meshing log.
-class ScopedNetgenPrintout
-{
-public:
-    ScopedNetgenPrintout()
-    {
-        if (netgen::mycout && netgen::mycout != &std::cout)
-            previous = std::cout.rdbuf(netgen::mycout->rdbuf());
-    }
-    ~ScopedNetgenPrintout()
-    {
-        if (previous) {
-            std::cout.flush();
-            std::cout.rdbuf(previous);
-        }
-    }
-    ScopedNetgenPrintout(const ScopedNetgenPrintout&) = delete;
-    ScopedNetgenPrintout& operator=(const ScopedNetgenPrintout&) = delete;
-
-private:
-    std::streambuf* previous = nullptr;
-};
-
-// GenerateBoundaryLayer writes "BndLayerDebug.log" into the working folder.
-// Changing the process's working folder around the call would redirect
-// every relative path of every other thread meanwhile, so the file is
-// written where Netgen puts it and then dropped when empty, or moved beside
-// the meshing log (when that folder exists).
-class NetgenDebugFileMover
-{
-public:
-    NetgenDebugFileMover() = default;
-    ~NetgenDebugFileMover() { moveNetgenDebugFile(); }
-    NetgenDebugFileMover(const NetgenDebugFileMover&) = delete;
-    NetgenDebugFileMover& operator=(const NetgenDebugFileMover&) = delete;
-
-private:
-    static void moveNetgenDebugFile();
-};
-
-void NetgenDebugFileMover::moveNetgenDebugFile()
-{
-    const std::filesystem::path written("BndLayerDebug.log");
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(written, error))
-        return;
-    // Netgen opens the file on every run and writes to it only when it has
-    // something to report.
-    if (std::filesystem::file_size(written, error) == 0 && !error) {
-        std::filesystem::remove(written, error);
-        return;
-    }
-    const auto folder = std::filesystem::path(getDatedLogPrefix()).parent_path();
-    if (folder.empty() || !std::filesystem::is_directory(folder, error))
-        return;
-    std::filesystem::rename(written, folder / written, error);
-    if (error) { // another file system: copy, then remove
-        std::filesystem::copy_file(written, folder / written, std::filesystem::copy_options::overwrite_existing, error);
-        if (!error)
-            std::filesystem::remove(written, error);
     }
 }
 
-// The older parameters: the surfaces, and for each layer the depth of its
-// inner side below the surface (Netgen moves the points of layer k to
-// heights[k - 1], deepest first). The prisms keep the domain's number, as
-// Netgen re-attaches every element of another number to the surface.
-netgen::BoundaryLayerParameters makeParameters(const std::vector<int>& surfaceIds,
-                                               const std::vector<double>& thicknesses, int domain)
+// The sides of the stacks along a wall: per layer a quadrilateral (or the
+// triangle left where one stack has ended) on the wall, facing out like the
+// wall's triangle on the same edge.
+void addWallSides(netgen::Mesh& mesh, const LayerVolume& volume, const std::vector<std::vector<int>>& levels)
 {
-    netgen::BoundaryLayerParameters parameters;
-    for (int id : surfaceIds)
-        parameters.surfid.Append(id);
-    double depth = 0;
-    for (double thickness : thicknesses) {
-        depth += thickness;
-        parameters.heights.Append(depth);
+    std::map<std::pair<int, int>, int> wallEdges; // directed as in the wall triangle -> surface
+    for (const auto& triangle : volume.triangles)
+        if (!triangle.grows)
+            for (int j = 0; j < 3; ++j)
+                wallEdges[{triangle.corners[j], triangle.corners[(j + 1) % 3]}] = triangle.surface;
+    for (const auto& triangle : volume.triangles) {
+        if (!triangle.grows)
+            continue;
+        for (int j = 0; j < 3; ++j) {
+            // The wall triangle runs the shared edge the other way.
+            const int a = triangle.corners[j], b = triangle.corners[(j + 1) % 3];
+            const auto wall = wallEdges.find({b, a});
+            if (wall == wallEdges.end())
+                continue;
+            const int most = int(std::max(levels[a].size(), levels[b].size())) - 1;
+            for (int k = 1; k <= most; ++k) {
+                // Outward for the wall: b, a at the bottom, then up.
+                std::vector<int> side{levelPoint(levels, b, k - 1), levelPoint(levels, a, k - 1), levelPoint(levels, a, k),
+                                      levelPoint(levels, b, k)};
+                side.erase(std::unique(side.begin(), side.end()), side.end());
+                if (side.size() > 1 && side.front() == side.back())
+                    side.pop_back();
+                if (side.size() < 3)
+                    continue;
+                netgen::Element2d element(int(side.size()));
+                for (std::size_t i = 0; i < side.size(); ++i)
+                    element[i] = side[i];
+                element.SetIndex(wall->second);
+                mesh.AddSurfaceElement(element);
+            }
+        }
     }
-    parameters.prismlayers = int(thicknesses.size());
-    parameters.bulk_matnr = domain;
-    parameters.new_matnr = domain;
-    parameters.hfirst = thicknesses.front();
-    parameters.growthfactor = 1;
-    return parameters;
+}
+
+// Growing surfaces move onto the new surface points; a segment on a growing
+// triangle's edge does too; one along a wall keeps its point at the top of
+// the stack and gets the stack's segments below it.
+void followSurface(netgen::Mesh& mesh, const Extracted& extracted, const std::vector<std::vector<int>>& levels)
+{
+    std::set<std::pair<int, int>> growingEdges;
+    for (std::size_t t = 0; t < extracted.volume.triangles.size(); ++t) {
+        const auto& triangle = extracted.volume.triangles[t];
+        if (!triangle.grows)
+            continue;
+        for (int j = 0; j < 3; ++j)
+            growingEdges.insert(std::minmax(triangle.corners[j] + 1, triangle.corners[(j + 1) % 3] + 1));
+        netgen::Element2d& element = mesh.SurfaceElement(extracted.surfaceElements[t]);
+        for (int j = 0; j < 3; ++j)
+            element[j] = levels[element[j] - 1][0];
+    }
+    const int segments = int(mesh.GetNSeg());
+    for (int i = 1; i <= segments; ++i) {
+        netgen::Segment& segment = mesh.LineSegment(i);
+        const int a = segment[0], b = segment[1];
+        if (growingEdges.count(std::minmax(a, b))) {
+            segment[0] = levels[a - 1][0];
+            segment[1] = levels[b - 1][0];
+            continue;
+        }
+        for (int end : {a, b}) {
+            const auto& stack = levels[end - 1];
+            for (std::size_t k = 1; k < stack.size(); ++k) {
+                netgen::Segment piece = mesh.LineSegment(i);
+                piece[0] = stack[k - 1];
+                piece[1] = stack[k];
+                mesh.AddSegment(piece);
+            }
+        }
+    }
+}
+
+void logLayers(const BoundaryLayerSummary& summary)
+{
+    (*netgen::mycout) << "Boundary layers: " << summary.requestedLayers << " layers, stack " << summary.requestedStack
+                      << ", on " << summary.growingPoints << " surface points: " << summary.prisms << " prisms, "
+                      << summary.pyramids << " pyramids, " << summary.tetrahedra << " tetrahedra" << std::endl;
+    const std::string warning = compressionWarning(summary);
+    if (!warning.empty())
+        (*netgen::mycout) << warning << std::endl;
+}
+
+bool isCheckedKind(const netgen::Element& element)
+{
+    const auto type = element.GetType();
+    return type == netgen::TET || type == netgen::PYRAMID || type == netgen::PRISM;
 }
 
 } // namespace
+
+std::string compressionWarning(const BoundaryLayerSummary& summary)
+{
+    if (summary.compressedPoints == 0)
+        return "";
+    return "Boundary layers compressed to fit at " + std::to_string(summary.compressedPoints) + " of "
+        + std::to_string(summary.growingPoints) + " surface points (thinnest stack " + describe(summary.thinnestStack)
+        + " of the requested " + describe(summary.requestedStack) + ")";
+}
 
 int countInvertedVolumeElements(const netgen::Mesh& mesh)
 {
     int inverted = 0;
     for (int i = 1; i <= int(mesh.GetNE()); ++i) {
         const netgen::Element& element = mesh.VolumeElement(i);
-        if (isCheckedKind(element) && !isPositive(cornersOf(mesh, element)))
-            ++inverted;
+        if (!isCheckedKind(element))
+            continue;
+        std::vector<Point3> corners;
+        for (int j = 0; j < element.GetNP(); ++j)
+            corners.push_back(coordinates(mesh.Point(element[j])));
+        inverted += isPositiveElement(corners) ? 0 : 1;
     }
     return inverted;
 }
 
-void growBoundaryLayers3D(netgen::Mesh& mesh, const std::vector<int>& surfaceIds,
-                          const std::vector<double>& thicknesses)
+BoundaryLayerSummary growBoundaryLayers3D(netgen::Mesh& mesh, const std::vector<int>& surfaceIds,
+                                          const std::vector<double>& thicknesses,
+                                          const std::vector<std::string>& surfaceNames,
+                                          const std::vector<int>& heldSurfaceIds)
 {
+    BoundaryLayerSummary summary;
     if (thicknesses.empty())
-        return;
+        return summary;
     checkThicknesses(thicknesses);
     if (mesh.GetNE() == 0)
         throw tavin_exception("Boundary layers need a volume mesh to grow into");
     const int domain = domainInside(mesh, surfaceIds);
-    const std::set<int> surfaces(surfaceIds.begin(), surfaceIds.end());
-    double total = 0;
+    const Extracted extracted = extract(mesh, domain, std::set<int>(surfaceIds.begin(), surfaceIds.end()),
+                                        std::set<int>(heldSurfaceIds.begin(), heldSurfaceIds.end()));
+    std::vector<double> heights;
     for (double thickness : thicknesses)
-        total += thickness;
-    const bool growsEverywhere = coverDomainBoundary(mesh, surfaces, domain);
-    checkStackFits(mesh, surfaces, domain, total, !growsEverywhere && mesh.GetNSeg() > 0);
+        heights.push_back((heights.empty() ? 0 : heights.back()) + thickness);
 
-    netgen::BoundaryLayerParameters parameters = makeParameters(surfaceIds, thicknesses, domain);
     std::cout << "Preparing BL done" << std::endl;
-    try {
-        std::optional<SegmentsSetAside> setAside;
-        if (growsEverywhere)
-            setAside.emplace(mesh);
-        const NetgenDebugFileMover debugFile;
-        const ScopedNetgenPrintout printout;
-        netgen::GenerateBoundaryLayer(mesh, parameters);
-    } catch (const ngcore::Exception& error) {
-        throw tavin_exception(std::string("Netgen Exception: ") + error.what());
-    }
+    const LayerFit3D fit = fitBoundaryLayers3D(extracted.volume, heights);
+    refuseUnmetRequest(fit.report, thicknesses, surfaceNames);
+    summary.requestedLayers = int(thicknesses.size());
+    summary.requestedStack = heights.back();
+    summary.growingPoints = fit.report.growingPoints;
+    summary.compressedPoints = fit.report.compressed;
+    summary.thinnestStack = fit.report.thinnestStack;
+
+    const auto levels = addLayerPoints(mesh, extracted.volume, fit.stacks, heights);
+    addLayerElements(mesh, extracted.volume, levels, domain, summary);
+    addWallSides(mesh, extracted.volume, levels);
+    followSurface(mesh, extracted, levels);
     std::cout << "Meshing BL done" << std::endl;
+    logLayers(summary);
 
     const int inverted = countInvertedVolumeElements(mesh);
     if (inverted > 0)
-        throw tavin_exception("Boundary layers of total thickness " + describe(total) + " left "
+        throw tavin_exception("Boundary layers of total thickness " + describe(heights.back()) + " left "
                               + std::to_string(inverted) + " volume elements inverted or flat");
+    return summary;
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-// Three-dimensional boundary layers on the packaged Netgen (6.2.1905), whose
-// GenerateBoundaryLayer still takes the older BoundaryLayerParameters
-// (surface ids, cumulative heights, material numbers). Only for .cpp files
-// of src/mesh.
+// Three-dimensional boundary layers, the system's own (the packaged Netgen's
+// GenerateBoundaryLayer takes one height list for every point and cannot
+// make a stack fit). Only for .cpp files of src/mesh.
+
+#include "mesh/netgen/BoundaryLayerSummary.h"
 
 #include <string>
 #include <vector>
@@ -12,35 +13,37 @@ namespace netgen {
 class Mesh;
 } // namespace netgen
 
-// Grows a stack of prism layers into the volume mesh from the surface
-// elements of the given face descriptors (1-based numbers), thicknesses
-// innermost (at the surface) first: the surface stays where it is and the
-// tetrahedra behind it give way inward by the total thickness. Every surface
-// must bound the same domain from inside (its face descriptor's domin); the
-// prisms (and the few pyramids and tetrahedra Netgen makes where a stack
-// meets an edge) join that domain. When the surfaces are all the surfaces of
-// the domain, the stack also grows along the solid's edges, whose segments
-// end on the surface afterwards; otherwise the points of segments stay put.
-// Nothing happens for an empty thickness list.
+// Grows stacks of prism layers into the tetrahedral volume mesh from the
+// surface elements of the given face descriptors (1-based numbers),
+// thicknesses innermost (at the surface) first. The surface stays where it
+// is: the tetrahedra behind it give way inward, their surface points moved
+// to the top of the stacks. Where the requested stack would squash the
+// tetrahedra behind it or fold its own elements, it is lowered at that place
+// (fewer layers, the outer ones dropped, and thinner ones; see
+// BoundaryLayerFit3D.h), varying smoothly between neighbouring points; the
+// layers of a point whose stack has ended sooner than its neighbours' close
+// with pyramids and tetrahedra. Surfaces that do not grow layers are walls:
+// points shared with them slide along them, and the layers' sides become
+// quadrilaterals and triangles of the wall; segments follow the points
+// (those along a wall get the stack's points too). Walls among
+// heldSurfaceIds keep their points: the stacks end before them. Every
+// element keeps the domain of the tetrahedra.
 //
 // Throws tavin_exception, leaving the mesh as it was, for a thickness that is
 // not positive, a surface number without face descriptor, surfaces of
-// different domains or none, a mesh without volume elements, and a stack
-// that does not fit: one that would turn elements behind the surface inside
-// out, or fold the prisms on a curved surface meshed too coarsely for it
-// (both predicted before Netgen runs, the message names the number of such
-// elements). An element Netgen still leaves inverted or flat is reported the
-// same way afterwards, the mesh then being unusable. Netgen's own failures
-// come as "Netgen Exception: " and its text.
+// different domains or none, a mesh without tetrahedra, and a request that
+// cannot be met: where, inside a growing surface, not even a first layer of
+// a tenth of the requested thickness fits. That message names the surface
+// by surfaceNames[id - 1] (or its number when there are no names) and the
+// highest stack that would fit. An element left inverted is reported the
+// same way afterwards (the mesh then unusable).
 //
-// Netgen's printout goes to the meshing log stream (netgen::mycout): while
-// Netgen runs, std::cout writes there, so no other thread may write to
-// std::cout meanwhile (Netgen's state is process-wide anyway). The debug
-// file "BndLayerDebug.log" Netgen writes into the working folder is removed
-// when empty, else moved into the folder of the meshing log when that
-// folder exists.
-void growBoundaryLayers3D(netgen::Mesh& mesh, const std::vector<int>& surfaceIds,
-                          const std::vector<double>& thicknesses);
+// Writes "Preparing BL done" and "Meshing BL done" to standard output, and
+// a line on the layers (and the compression) to the meshing log.
+BoundaryLayerSummary growBoundaryLayers3D(netgen::Mesh& mesh, const std::vector<int>& surfaceIds,
+                                          const std::vector<double>& thicknesses,
+                                          const std::vector<std::string>& surfaceNames = {},
+                                          const std::vector<int>& heldSurfaceIds = {});
 
 // Volume elements that are inverted or flat: a corner whose three edges span
 // no positive volume (Netgen's orientation; relative to the element's size).

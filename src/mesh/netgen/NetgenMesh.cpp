@@ -6,6 +6,7 @@
 
 #include "mesh/netgen/BoundaryLayers2D.h"
 #include "mesh/netgen/BoundaryLayers3D.h"
+#include "mesh/netgen/LayerWallSizes.h"
 #include "mesh/netgen/EdgeMesher.h"
 #include "mesh/netgen/FaceBoundary.h"
 #include "mesh/netgen/NetgenLocalH.h"
@@ -15,6 +16,7 @@
 #include "topology/MeshParameters.h"
 
 #include <Standard_Failure.hxx>
+#include <TopoDS.hxx>
 
 #include <algorithm>
 #include <iostream>
@@ -205,6 +207,13 @@ void NetgenMesh::restrictToLocalH(const netgen::LocalH* tree)
     }
 }
 
+void NetgenMesh::restrictSizesToFollowWall(const TopoDS_Shape& face, double deviation, double minh)
+{
+    if (face.ShapeType() != TopAbs_FACE)
+        throw tavin_exception("Wall sizes: the shape is not a face");
+    runNetgenGuarded([&] { ::restrictSizesToFollowWall(*mesh, TopoDS::Face(face), deviation, minh); });
+}
+
 std::shared_ptr<netgen::LocalH> NetgenMesh::localHFromPointDistances()
 {
     mesh->CalcLocalHFromPointDistances(0.4);
@@ -295,9 +304,12 @@ void NetgenMesh::addBoundaryLayers2D(int domain, const std::vector<double>& thic
     runNetgenGuarded([&] { growBoundaryLayers2D(mesh, *geometry, domain, layers); });
 }
 
-void NetgenMesh::addBoundaryLayers3D(const std::vector<int>& surfaceIds, const std::vector<double>& thicknesses)
+BoundaryLayerSummary NetgenMesh::addBoundaryLayers3D(const std::vector<int>& surfaceIds,
+                                                     const std::vector<double>& thicknesses,
+                                                     const std::vector<std::string>& surfaceNames,
+                                                     const std::vector<int>& heldSurfaceIds)
 {
-    growBoundaryLayers3D(*mesh, surfaceIds, thicknesses);
+    return growBoundaryLayers3D(*mesh, surfaceIds, thicknesses, surfaceNames, heldSurfaceIds);
 }
 
 void NetgenMesh::Ng_MergeMesh(const std::shared_ptr<NetgenMesh>& other, int index)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mesh/netgen/BoundaryLayerSummary.h"
+
 #include <array>
 #include <memory>
 #include <string>
@@ -98,6 +100,12 @@ public:
     // points; 0 for a mesh without points.
     double maxLocalH();
 
+    // Holds this mesh's local sizes over the face (a face of its geometry or
+    // any other) to what keeps its triangles within `deviation` of a curved
+    // face, never below minh (see LayerWallSizes.h): walls that grow boundary
+    // layers must follow the surface closely next to thin layers.
+    void restrictSizesToFollowWall(const TopoDS_Shape& face, double deviation, double minh);
+
     // ---- meshing ----
 
     // Divides every edge of the geometry by the local size into segments
@@ -134,8 +142,14 @@ public:
 
     // Prism layers grown into the volume mesh from the given surfaces (face
     // descriptor numbers), thicknesses innermost first; stacks that do not
-    // fit throw tavin_exception. See BoundaryLayers3D.h.
-    void addBoundaryLayers3D(const std::vector<int>& surfaceIds, const std::vector<double>& thicknesses);
+    // fit are lowered where they do not, and refused (tavin_exception,
+    // naming the surface by surfaceNames[id - 1]) only where not even a thin
+    // first layer fits. Other surfaces are walls the layer points slide
+    // along, except those in heldSurfaceIds. Returns what was grown and
+    // compressed. See BoundaryLayers3D.h.
+    BoundaryLayerSummary addBoundaryLayers3D(const std::vector<int>& surfaceIds, const std::vector<double>& thicknesses,
+                                             const std::vector<std::string>& surfaceNames = {},
+                                             const std::vector<int>& heldSurfaceIds = {});
 
     // ---- assembly ----
 

@@ -3,9 +3,11 @@
 // assets, never in the program's scratch folder.
 #include "GmshCheck.h"
 #include "MeshFixtures.h"
+#include "VolumeElementChecks.h"
 
 #include "ScenarioMeshing.h"
 #include "ScenarioOutsideRunList.h"
+#include "ScenarioShapes.h"
 #include "ScenarioSupport.h"
 #include "Scenarios.h"
 #include "TestRunner.h"
@@ -13,6 +15,7 @@
 #include "topology/ErrorExpectations.h"
 
 #include "mesh/model/Mesh.h"
+#include "topology/ShapeAlgorithms/ShapeMeasures.h"
 
 #include <gtest/gtest.h>
 
@@ -298,27 +301,21 @@ TEST_F(SelectedRun, AdaptiveMeshingAloneEndsTheRunWithTheImportError)
     EXPECT_EQ(printed.find("testAdaptiveMeshing "), std::string::npos) << "no lap line: " << printed;
 }
 
-// The whole program's work in one process: the run list, then the six. The
-// boundary-layer scenarios either write prisms or stop with a clear error.
+// The whole program's work in one process: the run list, then the six, each
+// writing its file. The layered ones hold prisms, no element that gmsh or
+// the elements' own volume formulas find inverted, and the shape's volume.
 TEST_F(ScenarioFolder, TheSixRunAfterTheRunListInOneProcess)
 {
-    struct Outcome
-    {
-        std::string name;
-        std::string error;
-    };
-    std::vector<Outcome> outcomes;
+    std::map<std::string, std::string> errors;
     printedBy([&] {
         for (const MeshingScenario& scenario : meshingScenarios())
             runMeshingScenario(scenario, scratch.str());
         for (const FolderScenario& scenario : scenariosOutsideRunList()) {
-            Outcome outcome{scenario.name, ""};
             try {
                 EXPECT_FALSE(scenario.run(scratch.str())) << scenario.name;
             } catch (const tavin_exception& error) {
-                outcome.error = error.what();
+                errors[scenario.name] = error.what();
             }
-            outcomes.push_back(outcome);
         }
     });
 
@@ -327,22 +324,28 @@ TEST_F(ScenarioFolder, TheSixRunAfterTheRunListInOneProcess)
         {"test3DBoundaryLayers3", "testmesh_3dblayers3.msh"}, {"testAdaptiveMeshing", "testmesh_adaptive.msh"},
         {"testRemeshingFace", "testmesh_remeshface.msh"},     {"testMeshingStep4", "testmesh_step4.msh"},
     };
-    for (const Outcome& outcome : outcomes) {
-        SCOPED_TRACE(outcome.name);
-        const bool layers = outcome.name.rfind("test3DBoundaryLayers", 0) == 0;
-        const fs::path file = scratch.path() / files.at(outcome.name);
-        if (!layers) {
-            EXPECT_EQ(outcome.error, "");
-            EXPECT_TRUE(fs::exists(file));
-            continue;
-        }
-        if (!outcome.error.empty()) {
-            std::cerr << outcome.name << " stopped: " << outcome.error << std::endl;
-            EXPECT_FALSE(fs::exists(file));
-            continue;
-        }
-        ASSERT_TRUE(fs::exists(file));
-        EXPECT_GT(countOfType(*readMesh(file), PRISM), 0u);
+    for (const auto& [name, file] : files) {
+        EXPECT_EQ(errors[name], "") << name;
+        EXPECT_TRUE(fs::exists(scratch.path() / file)) << name;
+    }
+
+    const std::map<std::string, double> shapeVolumes{
+        {"testmesh_3dblayers1.msh", getVolume(makeTestBox(1, 1, 0.05))},
+        {"testmesh_3dblayers2.msh", getVolume(readScenarioStep((scratch.path() / "workpiece1.stp").string()))},
+        {"testmesh_3dblayers3.msh", getVolume(readScenarioStep((scratch.path() / "inductor3.step").string()))},
+    };
+    for (const auto& [file, shapeVolume] : shapeVolumes) {
+        SCOPED_TRACE(file);
+        const fs::path path = scratch.path() / file;
+        ASSERT_TRUE(fs::exists(path));
+        const auto mesh = readMesh(path);
+        const volumes::VolumeReport report = volumes::inspectVolumes(*mesh);
+        EXPECT_GT(report.prisms, 0);
+        EXPECT_EQ(report.notPositive, 0);
+        EXPECT_NEAR(report.volume, shapeVolume, 0.01 * shapeVolume);
+        const GmshCheckReport gmsh = runGmshCheck(path.string());
+        EXPECT_EQ(gmsh.elements, static_cast<long>(mesh->getElementCount()));
+        EXPECT_EQ(gmsh.complaintCount, 0) << gmsh.firstComplaints;
     }
 }
 
