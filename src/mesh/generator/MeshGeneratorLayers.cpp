@@ -5,6 +5,7 @@
 #include <occgeom.hpp>
 
 #include "mesh/generator/MeshGenerator.h"
+#include "mesh/generator/EntityTable.h"
 
 #include "mesh/netgen/NetgenMesh.h"
 #include "misc/ProgressReporter.h"
@@ -142,12 +143,10 @@ void MeshGenerator::setBoundaryLayerFaces(const std::vector<std::shared_ptr<Topo
     for (const auto& face : faces) {
         if (!face)
             throw tavin_exception("Boundary layer faces: a face is missing (null)");
-        const auto registered = std::find_if(entities.begin(), entities.end(), [&](const auto& entity) {
-            return entity->getName() == face->getName();
-        });
-        if (registered == entities.end())
+        const auto row = table->findByName(face->getName());
+        if (!row)
             throw tavin_exception("Boundary layer faces: no entity named " + face->getName() + " is registered");
-        if ((*registered)->getDimension() != 2)
+        if (table->entities()[*row]->getDimension() != 2)
             throw tavin_exception("Boundary layers grow from faces; " + face->getName() + " is not a face");
         names.insert(face->getName());
     }
