@@ -161,7 +161,11 @@ struct BoxBuilder
 
 } // namespace
 
-std::shared_ptr<Mesh> tetrahedralBox(int n, double size, double offset)
+namespace {
+
+// The box of tetrahedralBox with its cubes in slabs along x, one solid each
+// ("Solid_1", "Solid_2", ... with ids 7, 8, ...).
+std::shared_ptr<Mesh> boxOfSolids(int n, double size, double offset, int solidCount)
 {
     auto mesh = std::make_shared<Mesh>();
     std::vector<std::shared_ptr<MeshEntity>> faces;
@@ -169,8 +173,11 @@ std::shared_ptr<Mesh> tetrahedralBox(int n, double size, double offset)
         faces.push_back(faceEntity("Face_" + std::to_string(f), f));
         mesh->addEntity(faces.back());
     }
-    auto solid = solidEntity("Solid_1", 7);
-    mesh->addEntity(solid);
+    std::vector<std::shared_ptr<MeshEntity>> solids;
+    for (int s = 1; s <= solidCount; ++s) {
+        solids.push_back(solidEntity("Solid_" + std::to_string(s), 6 + s));
+        mesh->addEntity(solids.back());
+    }
 
     BoxBuilder box{n, size, offset, *mesh};
     box.addNodes();
@@ -179,8 +186,20 @@ std::shared_ptr<Mesh> tetrahedralBox(int n, double size, double offset)
     for (int k = 0; k < n; ++k)
         for (int j = 0; j < n; ++j)
             for (int i = 0; i < n; ++i)
-                box.addCube(i, j, k, solid);
+                box.addCube(i, j, k, solids[static_cast<std::size_t>(i * solidCount / n)]);
     return mesh;
+}
+
+} // namespace
+
+std::shared_ptr<Mesh> tetrahedralBox(int n, double size, double offset)
+{
+    return boxOfSolids(n, size, offset, 1);
+}
+
+std::shared_ptr<Mesh> tetrahedralBoxOfSolids(int n, int solids)
+{
+    return boxOfSolids(n, 1.0, 0.0, solids);
 }
 
 std::shared_ptr<Mesh> triangleSurface()

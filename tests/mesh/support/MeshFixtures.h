@@ -41,6 +41,10 @@ std::shared_ptr<Mesh> twoTetrahedra();
 // 1 + i + (n+1) (j + (n+1) k). offset is added to every coordinate (a box
 // far from the origin).
 std::shared_ptr<Mesh> tetrahedralBox(int n, double size = 1.0, double offset = 0.0);
+// The same box of unit cubes with its cubes in slabs along x, one per solid:
+// "Solid_1", "Solid_2", ... (ids 7, 8, ...), cube column i on solid
+// i * solids / n.
+std::shared_ptr<Mesh> tetrahedralBoxOfSolids(int n, int solids);
 
 // One cell of every linear volume kind, conforming: the unit cube as six
 // pyramids around its centre, a hexahedron on its side x = 1, two prisms
