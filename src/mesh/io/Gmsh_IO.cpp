@@ -17,11 +17,14 @@ namespace {
 const char* const openFailure = "Mesh file cannot be opened";
 const char* const writeFailure = "Mesh file cannot be written";
 
-// The dimension gmsh files give a physical name: that of the entity's
-// elements (gmsh pairs names and elements by dimension and tag), or, for an
-// entity without elements, that of its shape.
+// The dimension gmsh files give a physical name (gmsh pairs names and
+// elements by dimension and tag): that of the entity's kind (edge, face,
+// solid); for an entity of no kind (one read from a file) that of its
+// elements, or of its shape when it has none.
 int physicalDimension(const MeshEntity& entity)
 {
+    if (entity.getType() != TopoEntity::UNDEFINED)
+        return static_cast<int>(entity.getType());
     int dimension = -1;
     for (const auto& element : entity.getElements())
         dimension = std::max(dimension, element->getDimension());

@@ -26,7 +26,9 @@ public:
     static constexpr std::uint8_t UnscaledFlag = 2;
     // Write a file gmsh reads with every name: format 2.2 ("2.2 0 8", binary
     // "2.2 1 8") with physical-name lines `dim tag "name"`, dim being the
-    // dimension of the entity's elements (of its shape when it has none).
+    // dimension of the entity's kind (edge 1, face 2, solid 3), or for an
+    // entity of no kind (read from a file) of its elements, or of its shape
+    // when it has none.
     // Gmsh ignores bare names. A double quote inside a name becomes a single
     // one, since gmsh ends a name at its next quote.
     static constexpr std::uint8_t QuotedNamesFlag = 4;

@@ -49,6 +49,8 @@ void OFMesh_IO::write(const std::string& path, Mesh* mesh)
     StagedOutput folder(path + "/polyMesh", StagedOutput::Kind::Folder, "polyMesh folder cannot be written");
 
     selectCells(mesh);
+    if (cells.empty())
+        throw tavin_exception("No volume elements to write as OpenFOAM cells: " + path);
     PolyMeshFaces faces(cells, mesh->nodeList());
     assignPatches(mesh, faces);
     auto order = faces.fileOrder(static_cast<int>(patchNames.size()), static_cast<int>(cells.size()));

@@ -39,7 +39,9 @@ public:
     // the path: "OpenFOAM case folder cannot be created: <path>", "Point file
     // cannot be opened: <file>" (and likewise Face, Owner, Neighbour,
     // Boundary, Cell zone), "polyMesh folder cannot be written: <folder>";
-    // "A face of element <id> is shared by more than two volume elements".
+    // "No volume elements to write as OpenFOAM cells: <path>" for a mesh
+    // without cells (a polyMesh without cells is no mesh); "A face of element
+    // <id> is shared by more than two volume elements".
     void write(const std::string& path, Mesh* mesh) override;
 
 private:

@@ -8,14 +8,24 @@
 
 namespace {
 
-using Table = std::vector<std::vector<int>>;
+// A kind's corner faces by corner position (the Gmsh corner order of each
+// kind); -1 ends a triangle. Plain arrays: the tables are read four million
+// times for a million cells.
+struct Table
+{
+    int count;
+    std::array<std::array<int, 4>, 6> faces;
+};
+constexpr Table tetraFaces{4, {{{0, 1, 2, -1}, {1, 3, 2, -1}, {3, 0, 2, -1}, {0, 3, 1, -1}}}};
+constexpr Table hexaFaces{6, {{{0, 1, 2, 3}, {1, 5, 6, 2}, {5, 4, 7, 6}, {4, 0, 3, 7}, {3, 2, 6, 7}, {5, 1, 0, 4}}}};
+constexpr Table prismFaces{5, {{{0, 1, 2, -1}, {0, 3, 4, 1}, {2, 5, 3, 0}, {1, 4, 5, 2}, {3, 5, 4, -1}}}};
+constexpr Table pyramidFaces{5, {{{0, 1, 2, 3}, {0, 4, 1, -1}, {1, 4, 2, -1}, {2, 4, 3, -1}, {3, 4, 0, -1}}}};
+constexpr Table none{0, {}};
 
-// Corner faces by corner position (the Gmsh corner order of each kind).
-const Table tetraFaces{{0, 1, 2}, {1, 3, 2}, {3, 0, 2}, {0, 3, 1}};
-const Table hexaFaces{{0, 1, 2, 3}, {1, 5, 6, 2}, {5, 4, 7, 6}, {4, 0, 3, 7}, {3, 2, 6, 7}, {5, 1, 0, 4}};
-const Table prismFaces{{0, 1, 2}, {0, 3, 4, 1}, {2, 5, 3, 0}, {1, 4, 5, 2}, {3, 5, 4}};
-const Table pyramidFaces{{0, 1, 2, 3}, {0, 4, 1}, {1, 4, 2}, {2, 4, 3}, {3, 4, 0}};
-const Table none;
+int sizeOf(const std::array<int, 4>& face)
+{
+    return face[3] < 0 ? 3 : 4;
+}
 
 const Table& facesOf(ElementTypes kind)
 {
@@ -142,11 +152,12 @@ void PolyMeshFaces::listEntries(const std::vector<Cell>& cells)
         int ids[4];
         for (std::size_t c = 0; c < cells.size(); ++c) {
             const Table& table = facesOf(cells[c].kind);
-            for (std::size_t f = 0; f < table.size(); ++f) {
-                int count = static_cast<int>(table[f].size());
+            for (int f = 0; f < table.count; ++f) {
+                const auto& face = table.faces[static_cast<std::size_t>(f)];
+                int count = sizeOf(face);
                 for (int i = 0; i < count; ++i)
-                    ids[i] = cells[c].corners[static_cast<std::size_t>(table[f][static_cast<std::size_t>(i)])];
-                visit(keyOf(ids, count), static_cast<int>(c), static_cast<int>(f));
+                    ids[i] = cells[c].corners[static_cast<std::size_t>(face[static_cast<std::size_t>(i)])];
+                visit(keyOf(ids, count), static_cast<int>(c), f);
             }
         }
     };
@@ -179,9 +190,9 @@ void PolyMeshFaces::matchEntries(const std::vector<Cell>& cells, const std::vect
         if (j - i == 2 && entries[i + 1].cell == entries[i].cell)
             throw tavin_exception("Element " + std::to_string(owner.elementId) + " has two faces on the same nodes");
 
-        const std::vector<int>& corners = facesOf(owner.kind)[static_cast<std::size_t>(entries[i].face)];
-        Face face{{0, 0, 0, 0}, static_cast<int>(corners.size()), entries[i].cell};
-        for (std::size_t k = 0; k < corners.size(); ++k)
+        const auto& corners = facesOf(owner.kind).faces[static_cast<std::size_t>(entries[i].face)];
+        Face face{{0, 0, 0, 0}, sizeOf(corners), entries[i].cell};
+        for (std::size_t k = 0; k < static_cast<std::size_t>(face.size); ++k)
             face.nodes[k] = owner.corners[static_cast<std::size_t>(corners[k])];
         if (pointsIntoCell(face, owner, cornerCount(owner.kind), nodes))
             std::reverse(face.nodes.begin(), face.nodes.begin() + face.size);

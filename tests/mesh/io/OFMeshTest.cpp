@@ -342,6 +342,18 @@ TEST_F(OFMesh, PatchNamesAreMadeOpenFoamWords)
     EXPECT_EQ(names, (std::vector<std::string>{"_Inlet_", "Inlet__", "Face_1"}));
 }
 
+TEST_F(OFMesh, MeshWithoutVolumeElementsIsRefused)
+{
+    auto surface = fixtures::triangleSurface();
+    try {
+        surface->exportMesh(folder.str(), "OF", 0);
+        ADD_FAILURE() << "a polyMesh without cells was written";
+    } catch (const tavin_exception& e) {
+        EXPECT_EQ(std::string(e.what()), "No volume elements to write as OpenFOAM cells: " + folder.str());
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
 TEST_F(OFMesh, FaceSharedByThreeCellsIsRefused)
 {
     auto mesh = fixtures::twoTetrahedra();
