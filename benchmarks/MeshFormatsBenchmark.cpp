@@ -14,8 +14,6 @@
 #include "mesh/io/Gmsh_IO.h"
 #include "mesh/model/Mesh.h"
 
-#include <easylogging++.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -32,8 +30,6 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-INITIALIZE_EASYLOGGINGPP
 
 namespace fs = std::filesystem;
 

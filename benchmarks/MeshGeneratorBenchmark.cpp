@@ -19,8 +19,6 @@
 #include "mesh/netgen/NetgenMesh.h"
 #include "topology/MeshParameters.h"
 
-#include <easylogging++.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -32,8 +30,6 @@
 #include <set>
 #include <stdexcept>
 #include <string>
-
-INITIALIZE_EASYLOGGINGPP
 
 namespace {
 

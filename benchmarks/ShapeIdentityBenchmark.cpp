@@ -7,15 +7,11 @@
 #include "topology/ShapeAlgorithms/ShapeQueries.h"
 #include "topology/ShapeFixtures.h"
 
-#include <easylogging++.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <unistd.h>
-
-INITIALIZE_EASYLOGGINGPP
 
 namespace {
 

@@ -6,16 +6,12 @@
 #include "mesh/model/Mesh.h"
 #include "tavin_exception.h"
 
-#include <easylogging++.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include <unistd.h>
-
-INITIALIZE_EASYLOGGINGPP
 
 namespace {
 

@@ -1,7 +1,4 @@
-#include <easylogging++.h>
 #include <gtest/gtest.h>
-
-INITIALIZE_EASYLOGGINGPP
 
 int main(int argc, char** argv)
 {

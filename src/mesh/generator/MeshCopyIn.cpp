@@ -1,6 +1,7 @@
 // Copying the assembled Netgen mesh of a run into the system's own Mesh.
 #include "mesh/generator/MeshGenerator.h"
 
+#include "mesh/generator/EntityTable.h"
 #include "mesh/model/ElementFactory.h"
 #include "mesh/model/Mesh.h"
 #include "mesh/netgen/NetgenMesh.h"
@@ -10,36 +11,30 @@
 
 #include <easylogging++.h>
 
-#include <algorithm>
-#include <unordered_map>
+#include <utility>
 
 namespace {
 
 const char* const copyFailure = "Failed to copy mesh data. Please check the input geometry! (getEntityById returned nullptr)";
 
-enum class ElementGroup { Line, Surface, Volume };
+// Valued by the dimension of the group's elements.
+enum class ElementGroup { Line = 1, Surface = 2, Volume = 3 };
 
-// The mesh's entity meshes by id: the first one of each id, as
-// Mesh::getEntityById finds it, without a search per element.
+// The new mesh's entity meshes, entry r made for row r of the table.
 class EntityLookup
 {
 public:
-    explicit EntityLookup(const Mesh& mesh)
+    EntityLookup(const EntityTable& table, std::vector<std::shared_ptr<MeshEntity>> copies)
+        : table(table), copies(std::move(copies))
     {
-        for (const auto& entity : mesh.entityList())
-            byId.emplace(entity->getId(), entity);
     }
 
-    // The entity of an element whose Netgen number is key: through the index
-    // map when it holds the key (three-dimensional runs), else the key is
-    // the entity id itself.
-    std::shared_ptr<MeshEntity> find(int key, const std::map<int, int>& indexMap, ElementGroup group) const
+    // The entity of an element of the group whose Netgen number is key, as
+    // the table resolves it.
+    std::shared_ptr<MeshEntity> find(int key, ElementGroup group) const
     {
-        auto mapped = indexMap.find(key);
-        const int id = mapped == indexMap.end() ? key : mapped->second;
-        auto found = byId.find(id);
-        if (found != byId.end())
-            return found->second;
+        if (const auto row = table.resolve(static_cast<int>(group), key))
+            return copies[*row];
         if (group == ElementGroup::Line)
             LOG(ERROR) << "Failed to copy mesh data: no entity for edge index " << key;
         else if (group == ElementGroup::Surface)
@@ -48,7 +43,8 @@ public:
     }
 
 private:
-    std::unordered_map<int, std::shared_ptr<MeshEntity>> byId;
+    const EntityTable& table;
+    std::vector<std::shared_ptr<MeshEntity>> copies;
 };
 
 std::vector<std::shared_ptr<Node>> nodesOf(const Mesh& mesh, const std::vector<int>& points, std::size_t count)
@@ -79,25 +75,24 @@ void addElement(Mesh& mesh, ElementTypes type, const std::vector<int>& points, i
 
 std::shared_ptr<Mesh> MeshGenerator::copyMeshData(const std::shared_ptr<NetgenMesh>& ng) const
 {
-    return copyMeshData(ng, entities, edgeIndexMap, faceIndexMap, solidIndexMap);
+    return copyMeshData(ng, *table);
 }
 
-std::shared_ptr<Mesh> MeshGenerator::copyMeshData(const std::shared_ptr<NetgenMesh>& ng,
-                                                  const std::vector<std::shared_ptr<TopoEntity>>& entities,
-                                                  const std::map<int, int>& edgeIndexMap,
-                                                  const std::map<int, int>& faceIndexMap,
-                                                  const std::map<int, int>& solidIndexMap)
+std::shared_ptr<Mesh> MeshGenerator::copyMeshData(const std::shared_ptr<NetgenMesh>& ng, const EntityTable& entities)
 {
     if (!ng)
         throw tavin_exception("Failed to copy mesh data: no Netgen mesh given");
     auto result = std::make_shared<Mesh>();
-    result->setScale(1);
-    for (const auto& entity : entities) {
+    result->setLengthDivisor(1);
+    std::vector<std::shared_ptr<MeshEntity>> copies;
+    copies.reserve(entities.size());
+    for (const auto& entity : entities.entities()) {
         auto entityMesh = std::make_shared<MeshEntity>(entity->getShape(), entity->getName(), entity->getId());
         entityMesh->setPrimary(entity->isPrimary());
         result->addEntity(entityMesh);
+        copies.push_back(entityMesh);
     }
-    const EntityLookup lookup(*result);
+    const EntityLookup lookup(entities, std::move(copies));
 
     const int pointCount = ng->getPointCount();
     result->reserveNodes(pointCount);
@@ -113,7 +108,7 @@ std::shared_ptr<Mesh> MeshGenerator::copyMeshData(const std::shared_ptr<NetgenMe
 
     for (int j = 1; j <= segments; ++j) {
         const auto ends = ng->getSegment(j);
-        const auto entity = lookup.find(ng->getSegmentEdgeIndex(j), edgeIndexMap, ElementGroup::Line);
+        const auto entity = lookup.find(ng->getSegmentEdgeIndex(j), ElementGroup::Line);
         addElement(*result, LINE, {ends[0], ends[1]}, j, entity);
     }
 
@@ -122,14 +117,14 @@ std::shared_ptr<Mesh> MeshGenerator::copyMeshData(const std::shared_ptr<NetgenMe
         const int type = ng->getSurfaceElement(j, points);
         if (type != TRI && type != QUAD)
             throw tavin_exception("Only TRIG and QUAD elements supported for 2D mesh from Netgen!");
-        const auto entity = lookup.find(ng->getSurfaceElementFaceIndex(j), faceIndexMap, ElementGroup::Surface);
+        const auto entity = lookup.find(ng->getSurfaceElementFaceIndex(j), ElementGroup::Surface);
         addElement(*result, static_cast<ElementTypes>(type), points, segments + j, entity);
     }
 
     for (int j = 1; j <= volumeElements; ++j) {
         const auto type = static_cast<ElementTypes>(ng->getVolumeElement(j, points));
         convertVolumeNodeOrder(type, points);
-        const auto entity = lookup.find(ng->getVolumeElementDomain(j), solidIndexMap, ElementGroup::Volume);
+        const auto entity = lookup.find(ng->getVolumeElementDomain(j), ElementGroup::Volume);
         addElement(*result, type, points, segments + surfaceElements + j, entity);
     }
     return result;

@@ -3,27 +3,34 @@
 #include "tavin_exception.h"
 #include "topology/ShapeAlgorithms/ShapeQueries.h"
 
+#include <utility>
+
+MeshEntityRegistry::MeshEntityRegistry() : table(std::make_shared<EntityTable>())
+{
+}
+
+MeshEntityRegistry::MeshEntityRegistry(std::shared_ptr<EntityTable> table) : table(std::move(table))
+{
+    if (!this->table)
+        throw tavin_exception("MeshEntityRegistry: no entity table given");
+}
+
 void MeshEntityRegistry::addEntityMesh(const std::shared_ptr<MeshEntity>& entityMesh)
 {
-    entityMeshes.push_back(entityMesh);
+    table->add(entityMesh, entityMesh);
 }
 
 std::shared_ptr<MeshEntity> MeshEntityRegistry::findByName(const std::string& name) const
 {
-    for (const auto& entityMesh : entityMeshes) {
-        if (entityMesh->getName() == name)
-            return entityMesh;
-    }
-    return nullptr;
+    const auto row = table->findByName(name);
+    return row ? table->entityMeshes()[*row] : nullptr;
 }
 
 std::vector<std::shared_ptr<MeshEntity>> MeshEntityRegistry::allByName(const std::string& name) const
 {
     std::vector<std::shared_ptr<MeshEntity>> matches;
-    for (const auto& entityMesh : entityMeshes) {
-        if (entityMesh->getName() == name)
-            matches.push_back(entityMesh);
-    }
+    for (const auto row : table->allNamed(name))
+        matches.push_back(table->entityMeshes()[row]);
     return matches;
 }
 
@@ -76,7 +83,7 @@ void MeshEntityRegistry::setLocalH(const std::shared_ptr<TopoEntity>& entity, ne
 
 std::shared_ptr<MeshEntity> MeshEntityRegistry::getTopoEntity(const TopoDS_Shape& shape) const
 {
-    for (const auto& entityMesh : entityMeshes) {
+    for (const auto& entityMesh : table->entityMeshes()) {
         TopoDS_Shape candidate = entityMesh->getShape();
         if (isSameShape(shape, candidate) && haveSameMainType(shape, candidate))
             return entityMesh;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mesh/generator/EntityTable.h"
 #include "mesh/model/MeshEntity.h"
 
 #include <TopoDS_Shape.hxx>
@@ -9,11 +10,22 @@
 #include <vector>
 
 // The entity meshes the mesh generator keeps while it works, in registration
-// order. Every lookup by entity matches by name (exact, case-sensitive), so a
-// caller's own TopoEntity finds the entity mesh registered for it.
+// order: the name-keyed face of an EntityTable. Every lookup by entity
+// matches by name (exact, case-sensitive), so a caller's own TopoEntity finds
+// the entity mesh registered for it.
 class MeshEntityRegistry
 {
 public:
+    // Over a table of its own.
+    MeshEntityRegistry();
+    // Over the table of its owner (the mesh generator), which registers its
+    // entities there: one table, read and written through either.
+    explicit MeshEntityRegistry(std::shared_ptr<EntityTable> table);
+    // A copy would share the table without owning it: not offered.
+    MeshEntityRegistry(const MeshEntityRegistry&) = delete;
+    MeshEntityRegistry& operator=(const MeshEntityRegistry&) = delete;
+
+    // Adds a row whose entity is the entity mesh itself.
     void addEntityMesh(const std::shared_ptr<MeshEntity>& entityMesh);
 
     // hasNetgenMesh of the first entity mesh of that name; false when none.
@@ -37,11 +49,11 @@ public:
     // First entity mesh of that name; throws "Could not identify entity named <name>".
     std::shared_ptr<MeshEntity> getEntityMesh(const std::string& name) const;
 
-    const std::vector<std::shared_ptr<MeshEntity>>& getEntityMeshes() const { return entityMeshes; }
+    const std::vector<std::shared_ptr<MeshEntity>>& getEntityMeshes() const { return table->entityMeshes(); }
 
 private:
     std::shared_ptr<MeshEntity> findByName(const std::string& name) const;
     std::vector<std::shared_ptr<MeshEntity>> allByName(const std::string& name) const;
 
-    std::vector<std::shared_ptr<MeshEntity>> entityMeshes;
+    std::shared_ptr<EntityTable> table;
 };

@@ -15,7 +15,7 @@
 #include <TopoDS.hxx>
 
 MeshGenerator::MeshGenerator(const TopoDS_Shape& shape)
-    : shape(shape)
+    : shape(shape), table(std::make_shared<EntityTable>()), entityMeshes(table)
 {
     // A null shape (an unreadable file) has no dimension to ask for.
     switch (shape.IsNull() ? 0 : TopoEntity::dimensionOf(shape)) {
@@ -48,27 +48,26 @@ bool MeshGenerator::addEntity(const std::shared_ptr<TopoEntity>& entity, bool sk
     if (isDegeneratedEdge(entityShape))
         return false;
     if (!skipDuplicateCheck) {
-        for (const auto& registered : entities) {
+        for (const auto& registered : table->entities()) {
             const TopoDS_Shape other = registered->getShape();
             if (isSameShape(entityShape, other) && haveSameMainType(entityShape, other))
                 return false;
         }
     }
     if (entity->getId() == 0)
-        entity->setId(static_cast<int>(entities.size()) + 1);
-    entities.push_back(entity);
+        entity->setId(static_cast<int>(table->size()) + 1);
 
     auto entityMesh = std::make_shared<MeshEntity>(entityShape, entity->getName(), entity->getId());
     entityMesh->setMeshParameters(defaultParameters);
-    entityMeshes.addEntityMesh(entityMesh);
+    table->add(entity, entityMesh);
     return true;
 }
 
 void MeshGenerator::setDefaultParameters(const std::shared_ptr<MeshParameters>& parameters)
 {
     defaultParameters = parameters;
-    for (const auto& entity : entities)
-        entityMeshes.setMeshParameters(entity, parameters);
+    for (const auto& entityMesh : table->entityMeshes())
+        entityMesh->setMeshParameters(parameters);
 }
 
 void MeshGenerator::setEntityParameters(const std::shared_ptr<MeshParameters>& parameters,
@@ -80,7 +79,7 @@ void MeshGenerator::setEntityParameters(const std::shared_ptr<MeshParameters>& p
     // Sizes flow down only: a face's record reaches its edges, a solid's its
     // faces and edges, never a neighbour or a parent.
     for (int levelsDown = 1; levelsDown <= 2; ++levelsDown) {
-        for (const auto& part : entities) {
+        for (const auto& part : table->entities()) {
             if (part->getType() == entity->getType() - levelsDown && part->isPartOf(entity))
                 entityMeshes.setMeshParameters(part, parameters);
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mesh/generator/EntityTable.h"
 #include "mesh/generator/MeshEntityRegistry.h"
 
 #include <TopoDS_Shape.hxx>
@@ -55,8 +56,9 @@ public:
     // record itself). Returns false, registering nothing, for a degenerated
     // edge and - unless skipDuplicateCheck - for a shape geometrically equal
     // to (and of the same main type as) one already registered. An entity
-    // with id 0 gets id = number of registered entities + 1; a given id stays
-    // (uniqueness is not checked).
+    // with id 0 gets id = number of registered entities + 1; a given id stays.
+    // The entity table keys the entity by (dimension, id) from here on (its
+    // id must not change) and warns once when another entity holds the id.
     bool addEntity(const std::shared_ptr<TopoEntity>& entity, bool skipDuplicateCheck = false);
 
     // Makes the record the default and gives it to every registered entity,
@@ -117,8 +119,9 @@ public:
     // Copies a Netgen mesh (the main mesh after merging, or a refined one)
     // into a new Mesh: one entity mesh per registered entity, node i =
     // Netgen point i, elements numbered segments first, then surface and
-    // volume elements, each attached to its entity through the index maps
-    // (three-dimensional runs) or directly by entity id.
+    // volume elements, each attached to the entity the entity table resolves
+    // its Netgen number to (EntityTable::resolve: the numbers of a
+    // three-dimensional run, else the number as entity id).
     std::shared_ptr<Mesh> copyMeshData(const std::shared_ptr<NetgenMesh>& netgenMesh) const;
 
     // Refines the mesh given by setMesh: its volume elements marked with
@@ -148,17 +151,18 @@ public:
     // meshMode + 1.
     int getDimension() const { return dimension; }
     TopoDS_Shape getShape() const { return shape; }
-    const std::vector<std::shared_ptr<TopoEntity>>& getEntities() const { return entities; }
+    // The registered entities, in registration order.
+    const std::vector<std::shared_ptr<TopoEntity>>& getEntities() const { return table->entities(); }
     std::shared_ptr<MeshParameters> getDefaultParameters() const { return defaultParameters; }
     // The entity meshes: parameters, cached Netgen meshes, local-size trees.
     const MeshEntityRegistry& getEntityMeshes() const { return entityMeshes; }
     // The main Netgen mesh that every entity mesh is merged into.
     std::shared_ptr<NetgenMesh> getNetgenMesh() const { return netgen; }
-    // Netgen edge, face and solid numbers -> entity ids, filled by
-    // three-dimensional runs.
-    const std::map<int, int>& getEdgeIndexMap() const { return edgeIndexMap; }
-    const std::map<int, int>& getFaceIndexMap() const { return faceIndexMap; }
-    const std::map<int, int>& getSolidIndexMap() const { return solidIndexMap; }
+    // Netgen edge, face and solid numbers -> entity ids, as numbered by
+    // three-dimensional runs; built from the entity table.
+    std::map<int, int> getEdgeIndexMap() const { return table->netgenNumbers(1); }
+    std::map<int, int> getFaceIndexMap() const { return table->netgenNumbers(2); }
+    std::map<int, int> getSolidIndexMap() const { return table->netgenNumbers(3); }
 
 private:
     // generate(), by mesh mode.
@@ -176,18 +180,15 @@ private:
     void meshFaceSurface(const std::shared_ptr<TopoEntity>& face, const std::shared_ptr<NetgenMesh>& ng);
     void meshSolidVolume(const std::shared_ptr<TopoEntity>& solid, const std::shared_ptr<NetgenMesh>& ng);
 
-    // First registered entity of the dimension whose shape is the same as
-    // shape; null when none.
-    std::shared_ptr<TopoEntity> findRegistered(const TopoDS_Shape& shape, int entityDimension) const;
+    // The first registered entity of the dimension whose shape is the same
+    // as shape, given the Netgen number in that dimension; null (numbering
+    // nothing) when none.
+    std::shared_ptr<TopoEntity> numberRegistered(const TopoDS_Shape& shape, int entityDimension, int number);
     std::vector<std::shared_ptr<TopoEntity>> registeredOfDimension(int entityDimension) const;
 
-    // copyMeshData against the given entities and index maps instead of the
-    // registered ones (refinement widens them for the copy).
-    static std::shared_ptr<Mesh> copyMeshData(const std::shared_ptr<NetgenMesh>& netgenMesh,
-                                              const std::vector<std::shared_ptr<TopoEntity>>& entities,
-                                              const std::map<int, int>& edgeIndexMap,
-                                              const std::map<int, int>& faceIndexMap,
-                                              const std::map<int, int>& solidIndexMap);
+    // copyMeshData against the given table instead of the generator's own
+    // (refinement copies in against a copy widened by carried-over entities).
+    static std::shared_ptr<Mesh> copyMeshData(const std::shared_ptr<NetgenMesh>& netgenMesh, const EntityTable& entities);
 
     // Throws "Stopped by user." when the flag is set and true.
     void checkStop() const;
@@ -197,16 +198,15 @@ private:
     std::string workDirectory;
     TopoDS_Shape shape;
     std::shared_ptr<Mesh> mesh;
-    std::vector<std::shared_ptr<TopoEntity>> entities;
     std::shared_ptr<MeshParameters> defaultParameters;
     std::shared_ptr<ProgressReporter> progress;
     std::shared_ptr<NetgenMesh> netgen;
     int meshMode = 0;
     int dimension = 1;
+    // The registered entities with their entity meshes and Netgen numbers;
+    // entityMeshes is its face by name.
+    std::shared_ptr<EntityTable> table;
     MeshEntityRegistry entityMeshes;
-    std::map<int, int> edgeIndexMap;
-    std::map<int, int> faceIndexMap;
-    std::map<int, int> solidIndexMap;
     bool* stopFlag = nullptr;
     std::map<std::shared_ptr<TopoEntity>, gp_Trsf> transformations;
     // The entity meshes hold their local-size trees as plain pointers; the

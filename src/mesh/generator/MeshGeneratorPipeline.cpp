@@ -27,7 +27,7 @@
 #include <TopoDS.hxx>
 #include <easylogging++.h>
 
-#include <algorithm>
+#include <set>
 #include <stdexcept>
 #include <utility>
 
@@ -161,31 +161,28 @@ void MeshGenerator::meshInSolidMode()
     for (int i = 1; i <= solidCount; ++i) {
         if (progress)
             progress->postMessage("Meshing solid " + std::to_string(i) + " / " + std::to_string(solidCount));
-        const auto entity = findRegistered(solids(i), 3);
+        const auto entity = numberRegistered(solids(i), 3, i);
         if (!entity)
             throw tavin_exception("No matching entity found for OCCsolid_" + std::to_string(i));
-        solidIndexMap[i] = entity->getId();
         solidMeshes.push_back(generate3DMesh(entity));
         if (progress)
             progress->reportPercent(i * 100 / solidCount);
     }
 
     for (int j = 1; j <= edges.Extent(); ++j) {
-        const auto entity = findRegistered(edges(j), 1);
+        const auto entity = numberRegistered(edges(j), 1, j);
         if (!entity) {
             if (isDegeneratedEdge(edges(j)))
                 continue;
             throw tavin_exception("No matching entity found for OCCedge_" + std::to_string(j));
         }
-        edgeIndexMap[j] = entity->getId();
         mergeEdgeMesh(entity, j);
     }
 
     for (int k = 1; k <= faces.Extent(); ++k) {
-        const auto entity = findRegistered(faces(k), 2);
+        const auto entity = numberRegistered(faces(k), 2, k);
         if (!entity)
             throw tavin_exception("No matching entity found for OCCface_" + std::to_string(k));
-        faceIndexMap[k] = entity->getId();
         // A face that bounds no solid (a loose face of the compound) was
         // never meshed in this mode.
         if (const auto cached = entityMeshes.getNetgenMesh(entity))
@@ -272,7 +269,7 @@ void MeshGenerator::mergeFaceBoundary(const std::shared_ptr<TopoEntity>& entity,
     TopTools_IndexedMapOfShape wires;
     TopExp::MapShapes(face, TopAbs_WIRE, wires);
     int count = 0;
-    std::vector<int> done;
+    std::set<const MeshEntity*> done;
     for (int w = 1; w <= wires.Extent(); ++w) {
         for (TopExp_Explorer explorer(wires(w), TopAbs_EDGE); explorer.More(); explorer.Next()) {
             const TopoDS_Shape edge = explorer.Current();
@@ -286,8 +283,9 @@ void MeshGenerator::mergeFaceBoundary(const std::shared_ptr<TopoEntity>& entity,
                 throw tavin_exception("Could not getTopoEntity " + entity->getName()
                                       + " for 2D mesh. Please check input geometry!");
             }
-            // A seam is met twice in its wire and merged once.
-            if (std::find(done.begin(), done.end(), edgeEntity->getId()) != done.end())
+            // A seam is met twice in its wire and merged once. The entity
+            // itself is remembered, not its id, which another may share.
+            if (!done.insert(edgeEntity.get()).second)
                 continue;
 
             const auto edgeMesh = generate1DMesh(edgeEntity);
@@ -299,7 +297,6 @@ void MeshGenerator::mergeFaceBoundary(const std::shared_ptr<TopoEntity>& entity,
             checkStop();
             ng->Ng_MergeMesh(edgeMesh, count);
             ++count;
-            done.push_back(edgeEntity->getId());
             ng->restrictLocalHFrom(edgeMesh);
         }
     }
@@ -450,7 +447,7 @@ void MeshGenerator::meshSolidVolume(const std::shared_ptr<TopoEntity>& entity, c
 void MeshGenerator::validateEntities() const
 {
     int edges = 0, faces = 0, solids = 0;
-    for (const auto& entity : entities) {
+    for (const auto& entity : table->entities()) {
         switch (entity->getDimension()) {
         case 1:
             ++edges;
@@ -468,7 +465,7 @@ void MeshGenerator::validateEntities() const
     checkEntityCount("edges", "EDGE", countShapes(shape, TopAbs_EDGE, true), edges);
     checkEntityCount("faces", "FACE", countShapes(shape, TopAbs_FACE, false), faces);
     checkEntityCount("solids", "SOLID", countShapes(shape, TopAbs_SOLID, false), solids);
-    for (const auto& entity : entities)
+    for (const auto& entity : table->entities())
         if (entity->getDimension() == 3 && hasInternalFaces(entity->getShape()))
             throw tavin_exception("Currently MeshGenerator does not support internal faces ");
 }
@@ -488,7 +485,7 @@ void MeshGenerator::prepareTransformedMeshes()
         entityMeshes.setNetgenMesh(entity, moved);
     }
     // Everything else is meshed anew, at the sizes of its existing mesh.
-    for (const auto& entity : entities) {
+    for (const auto& entity : table->entities()) {
         if (!entity->isPrimary() || transformations.count(entity))
             continue;
         auto existing = mesh->getEntityNetgenMesh(entity->getName(), gp_Trsf());
@@ -507,20 +504,24 @@ void MeshGenerator::prepareTransformedMeshes()
 // helpers
 // ---------------------------------------------------------------------------
 
-std::shared_ptr<TopoEntity> MeshGenerator::findRegistered(const TopoDS_Shape& part, int entityDimension) const
+std::shared_ptr<TopoEntity> MeshGenerator::numberRegistered(const TopoDS_Shape& part, int entityDimension, int number)
 {
-    for (const auto& entity : entities)
-        if (entity->getDimension() == entityDimension && isSameShape(entity->getShape(), part))
+    for (EntityTable::Row row = 0; row < table->size(); ++row) {
+        const auto& entity = table->entities()[row];
+        if (table->dimensionOf(row) == entityDimension && isSameShape(entity->getShape(), part)) {
+            table->setNetgenNumber(entityDimension, number, row);
             return entity;
+        }
+    }
     return nullptr;
 }
 
 std::vector<std::shared_ptr<TopoEntity>> MeshGenerator::registeredOfDimension(int entityDimension) const
 {
     std::vector<std::shared_ptr<TopoEntity>> result;
-    for (const auto& entity : entities)
-        if (entity->getDimension() == entityDimension)
-            result.push_back(entity);
+    for (EntityTable::Row row = 0; row < table->size(); ++row)
+        if (table->dimensionOf(row) == entityDimension)
+            result.push_back(table->entities()[row]);
     return result;
 }
 

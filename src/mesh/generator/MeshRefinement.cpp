@@ -1,15 +1,16 @@
 // Refinement of a marked mesh by Netgen's bisection.
 #include "mesh/generator/MeshGenerator.h"
 
-#include "mesh/netgen/HandOverNumbering.h"
+#include "mesh/generator/EntityTable.h"
 #include "mesh/model/Mesh.h"
 #include "mesh/model/MeshEntity.h"
+#include "mesh/netgen/HandOverNumbering.h"
 #include "mesh/netgen/NetgenMesh.h"
 #include "tavin_exception.h"
 #include "topology/TopoEntity.h"
 
-#include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 
 namespace {
@@ -48,45 +49,42 @@ SourceOf numberedFrom(std::vector<std::shared_ptr<MeshEntity>> numbered)
     };
 }
 
-// The entities a refined mesh is copied in with: the generator's registered
-// ones, widened so that every Netgen number the copy-in would not resolve to
-// a registered entity resolves to the entity it came from, carried over: a
-// refined mesh read back from a file keeps all its elements even where the
-// generator registered other entities. Numbers that do resolve are left
-// alone.
+// The table a refined mesh is copied in with: a copy of the generator's,
+// widened so that every Netgen number the registered entities do not resolve
+// resolves to the entity it came from, carried over: a refined mesh read back
+// from a file keeps all its elements even where the generator registered
+// other entities. Numbers that do resolve are left alone.
 class CarriedOverEntities
 {
 public:
-    explicit CarriedOverEntities(const std::vector<std::shared_ptr<TopoEntity>>& registered) : all(registered)
+    explicit CarriedOverEntities(const EntityTable& registered) : registered(registered), widened(registered)
     {
-        for (const auto& entity : registered)
-            registeredIds.insert(entity->getId());
-        usedIds = registeredIds;
+        for (const auto& entity : registered.entities())
+            usedIds.insert(entity->getId());
     }
 
-    // Keys looked up through map as the copy-in does: map[key] when the map
-    // holds the key, else key itself as entity id. Keys that name no
-    // registered entity are added to map, pointing at their carried-over
-    // entity.
-    void resolve(const std::set<int>& keys, std::map<int, int>& map, const SourceOf& sourceOf)
+    // Keys of elements of the dimension, resolved as the copy-in resolves
+    // them (EntityTable::resolve). A key the registered entities leave
+    // unresolved becomes the Netgen number of its carried-over entity.
+    void resolve(int dimension, const std::set<int>& keys, const SourceOf& sourceOf)
     {
         for (const int key : keys) {
-            const auto mapped = map.find(key);
-            if (registeredIds.count(mapped == map.end() ? key : mapped->second))
+            if (registered.resolve(dimension, key))
                 continue;
             // No source: the copy-in stops with its own message.
             if (const auto source = sourceOf(key))
-                map[key] = carriedIdOf(source);
+                widened.setNetgenNumber(dimension, key, carriedRowOf(source, dimension));
         }
     }
 
     // The registered entities followed by the carried-over ones.
-    const std::vector<std::shared_ptr<TopoEntity>>& entities() const { return all; }
+    const EntityTable& table() const { return widened; }
 
 private:
-    // The id of the carried-over copy of source (made on first use): its own
-    // id while that is free, else the next id above all ids in use.
-    int carriedIdOf(const std::shared_ptr<MeshEntity>& source)
+    // The row of the carried-over copy of source (made on first use, filed
+    // under the dimension of the elements that first need it): its own id
+    // while that is free, else the next id above all ids in use.
+    EntityTable::Row carriedRowOf(const std::shared_ptr<MeshEntity>& source, int dimension)
     {
         const auto known = carried.find(source.get());
         if (known != carried.end())
@@ -95,17 +93,17 @@ private:
         if (usedIds.count(id))
             id = *usedIds.rbegin() + 1;
         usedIds.insert(id);
-        auto copy = std::make_shared<TopoEntity>(source->getShape(), source->getName(), id);
+        auto copy = std::make_shared<MeshEntity>(source->getShape(), source->getName(), id);
         copy->setPrimary(source->isPrimary());
-        all.push_back(copy);
-        carried.emplace(source.get(), id);
-        return id;
+        const auto row = widened.add(copy, copy, dimension);
+        carried.emplace(source.get(), row);
+        return row;
     }
 
-    std::vector<std::shared_ptr<TopoEntity>> all;
-    std::set<int> registeredIds;
+    const EntityTable& registered;
+    EntityTable widened;
     std::set<int> usedIds;
-    std::map<const MeshEntity*, int> carried;
+    std::map<const MeshEntity*, EntityTable::Row> carried;
 };
 
 } // namespace
@@ -119,16 +117,15 @@ std::shared_ptr<Mesh> MeshGenerator::refine()
     markVolumeElements(*mesh, *ng);
     ng->bisect();
 
-    CarriedOverEntities carriedOver(entities);
-    std::map<int, int> edges = edgeIndexMap, faces = faceIndexMap, solids = solidIndexMap;
-    carriedOver.resolve(keysOf(ng->getSegmentCount(), [&](int j) { return ng->getSegmentEdgeIndex(j); }), edges,
+    CarriedOverEntities carriedOver(*table);
+    carriedOver.resolve(1, keysOf(ng->getSegmentCount(), [&](int j) { return ng->getSegmentEdgeIndex(j); }),
                         numberedFrom(handOverEdges(*mesh)));
-    carriedOver.resolve(keysOf(ng->getSurfaceElementCount(), [&](int j) { return ng->getSurfaceElementFaceIndex(j); }),
-                        faces, numberedFrom(handOverFaces(*mesh)));
+    carriedOver.resolve(2, keysOf(ng->getSurfaceElementCount(), [&](int j) { return ng->getSurfaceElementFaceIndex(j); }),
+                        numberedFrom(handOverFaces(*mesh)));
     const auto source = mesh;
-    carriedOver.resolve(keysOf(ng->getVolumeElementCount(), [&](int j) { return ng->getVolumeElementDomain(j); }),
-                        solids, [source](int domain) { return source->getEntityById(domain); });
-    const auto result = copyMeshData(ng, carriedOver.entities(), edges, faces, solids);
+    carriedOver.resolve(3, keysOf(ng->getVolumeElementCount(), [&](int j) { return ng->getVolumeElementDomain(j); }),
+                        [source](int domain) { return source->getEntityById(domain); });
+    const auto result = copyMeshData(ng, carriedOver.table());
     flushMeshingLog();
     return result;
 }

@@ -31,6 +31,7 @@ void Mesh::addNode(const std::shared_ptr<Node>& node)
 
 void Mesh::addEntity(const std::shared_ptr<MeshEntity>& entity)
 {
+    entityPositionById.emplace(entity->getId(), entities.size());
     entities.push_back(entity);
 }
 
@@ -61,7 +62,7 @@ void Mesh::reserveElements(int count)
         elements.reserve(static_cast<std::size_t>(count));
 }
 
-void Mesh::setScale(double d)
+void Mesh::setLengthDivisor(double d)
 {
     unitScale = 1.0 / d;
 }
@@ -71,6 +72,7 @@ void Mesh::clear()
     nodes.clear();
     elements.clear();
     entities.clear();
+    entityPositionById.clear();
 }
 
 std::shared_ptr<Node> Mesh::getNode(int id) const
@@ -82,11 +84,8 @@ std::shared_ptr<Node> Mesh::getNode(int id) const
 
 std::shared_ptr<MeshEntity> Mesh::getEntityById(int id) const
 {
-    for (const auto& entity : entities) {
-        if (entity->getId() == id)
-            return entity;
-    }
-    return nullptr;
+    const auto found = entityPositionById.find(id);
+    return found == entityPositionById.end() ? nullptr : entities[found->second];
 }
 
 std::shared_ptr<MeshEntity> Mesh::getEntityByName(const std::string& name) const
@@ -143,13 +142,9 @@ double Mesh::getArea(const std::shared_ptr<MeshEntity>& entity) const
     return sumOver(entity, [](const Element& e) { return e.getArea(); }) * unitScale * unitScale;
 }
 
-double Mesh::getVolume(const std::shared_ptr<MeshEntity>& entity) const
+double Mesh::getUnitDepthVolume(const std::shared_ptr<MeshEntity>& entity) const
 {
-    double sum = sumOver(entity, [](const Element& e) {
-        if (e.getDimension() == 3)
-            return e.getVolume();
-        return e.getDimension() == 2 ? e.getArea() : 0.0;
-    });
+    double sum = sumOver(entity, [](const Element& e) { return e.getDimension() == 2 ? e.getArea() : 0.0; });
     return sum * unitScale * unitScale * unitScale;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class NetgenMesh;
@@ -29,6 +30,8 @@ public:
 
     // ---- filling ----
     void addNode(const std::shared_ptr<Node>& node);
+    // Appends the entity mesh and files it by its id, read here once: the id
+    // must not change while the mesh holds the entity.
     void addEntity(const std::shared_ptr<MeshEntity>& entity);
     // Appends element, raises the dimension to the element's, links the
     // element to its nodes and its nodes and itself to its entity mesh, and
@@ -38,8 +41,11 @@ public:
     // Capacity hints; negative values are ignored.
     void reserveNodes(int count);
     void reserveElements(int count);
-    // unitScale = 1 / d.
-    void setScale(double d);
+    // Coordinates are divided by d wherever the mesh is measured or written:
+    // unitScale = 1 / d (a model in millimetres written in metres: 1000).
+    void setLengthDivisor(double d);
+    // The older name of setLengthDivisor (it takes a divisor, not a scale).
+    void setScale(double d) { setLengthDivisor(d); }
     // Empties nodes, elements and entity meshes.
     void clear();
 
@@ -59,7 +65,8 @@ public:
     std::shared_ptr<Node> getNode(int id) const;
     int getDimension() const { return dimension; }
     double getScale() const { return unitScale; }
-    // First entity mesh with that entity id / exact name; null when none.
+    // First entity mesh added with that entity id (looked up in an index, not
+    // searched) / first with that exact name; null when none.
     std::shared_ptr<MeshEntity> getEntityById(int id) const;
     std::shared_ptr<MeshEntity> getEntityByName(const std::string& name) const;
     // The entity's distinct nodes, ascending by id.
@@ -75,9 +82,13 @@ public:
     // ---- measures of one entity mesh (over the mesh's elements on it) ----
     // Sum of element areas times scale squared.
     double getArea(const std::shared_ptr<MeshEntity>& entity) const;
-    // Sum of volumes of volume elements (0 each) and areas of surface
-    // elements, times scale cubed.
-    double getVolume(const std::shared_ptr<MeshEntity>& entity) const;
+    // Sum of the areas of the surface elements times scale cubed: the volume
+    // of the entity's surface extruded one length unit deep, as a planar
+    // model measures a region. Volume elements add nothing (no element kind
+    // measures its volume: Element::getVolume is 0), so a solid gets 0.
+    double getUnitDepthVolume(const std::shared_ptr<MeshEntity>& entity) const;
+    // The older name of getUnitDepthVolume (it measures no volume elements).
+    double getVolume(const std::shared_ptr<MeshEntity>& entity) const { return getUnitDepthVolume(entity); }
     // Volume swept by revolving the surface elements about the axis x = 0
     // (area * 2 * 3.14159 * centre x), times scale cubed.
     double getRevolvedVolume(const std::shared_ptr<MeshEntity>& entity) const;
@@ -132,6 +143,8 @@ private:
     std::vector<std::shared_ptr<Node>> nodes;
     std::vector<std::shared_ptr<Element>> elements;
     std::vector<std::shared_ptr<MeshEntity>> entities;
+    // Entity id -> position in entities of the first entity mesh with it.
+    std::unordered_map<int, std::size_t> entityPositionById;
     int dimension = 1;
     double unitScale = 1.0;
     // Reset-free on purpose: the reader keeps it from $MeshFormat to

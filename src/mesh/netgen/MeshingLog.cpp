@@ -4,6 +4,7 @@
 #include "mesh/netgen/NetgenMesh.h"
 #include "misc/Environment.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <set>
@@ -36,12 +37,17 @@ void openMeshingLog()
     if (log.stream.is_open() && log.path != path)
         log.stream.close();
     if (!log.stream.is_open()) {
+        // The log's folder ($TEMP/tavin) is made here when missing: nothing
+        // else creates it before the first meshing of a fresh machine.
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
         log.stream.clear();
         log.stream.open(path, std::ios::app);
         log.path = path;
     }
     if (log.stream.is_open()) {
         netgen::mycout = &log.stream;
+        netgen::myerr = &log.stream;
         return;
     }
     netgen::mycout = &std::cout;

@@ -23,12 +23,13 @@ class OCCGeometry;
 // variables: drive one NetgenMesh at a time, from one thread.
 
 // Opens the daily meshing log getDatedLogPrefix() + ".tavin-meshing.log" for
-// appending and sends Netgen's log stream (netgen::mycout) into it. An open
-// log is reused while the day's path stays the same; a new path (another day,
-// another TEMP) closes it and opens the new one. When the file cannot be
-// opened (the folder does not exist), Netgen logs to standard output and
-// standard error, and "Could not open meshing.log file. Meshing log will be
-// redrected to cout" goes to standard error once per path.
+// appending, creating its folder when missing, and sends Netgen's log streams
+// (netgen::mycout, netgen::myerr) into it. An open log is reused while the
+// day's path stays the same; a new path (another day, another TEMP) closes it
+// and opens the new one. When the file cannot be opened (its folder cannot be
+// created, or is not writable), Netgen logs to standard output and standard
+// error, and "Could not open meshing.log file. Meshing log will be redrected
+// to cout" goes to standard error once per path.
 void openMeshingLog();
 
 // Flushes the meshing log (and whatever stream Netgen logs to).

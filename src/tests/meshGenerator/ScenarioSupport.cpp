@@ -4,9 +4,6 @@
 #include "mesh/model/Mesh.h"
 #include "mesh/generator/MeshGenerator.h"
 #include "topology/MeshParameters.h"
-#include "topology/TopoEntity.h"
-
-#include <TopExp_Explorer.hxx>
 
 #include <cmath>
 #include <iostream>
@@ -40,22 +37,6 @@ bool checkMeshCounts(std::shared_ptr<Mesh> mesh, int expectedNodes, int expected
         || withinTenPercent(mesh->getElementCount(), expectedElements);
 }
 
-std::vector<std::shared_ptr<TopoEntity>> registerSubShapes(MeshGenerator& generator, const TopoDS_Shape& shape,
-                                                           TopAbs_ShapeEnum type, const EntityNaming& naming)
-{
-    std::vector<std::shared_ptr<TopoEntity>> accepted;
-    int number = naming.firstNumber;
-    for (TopExp_Explorer explorer(shape, type); explorer.More(); explorer.Next()) {
-        auto entity = std::make_shared<TopoEntity>(explorer.Current(), naming.prefix + std::to_string(number), 0);
-        const bool added = generator.addEntity(entity);
-        if (added)
-            accepted.push_back(entity);
-        if (added || naming.advanceOnEveryVisit)
-            ++number;
-    }
-    return accepted;
-}
-
 std::shared_ptr<MeshParameters> sizes(double maxh, double minh)
 {
     auto parameters = std::make_shared<MeshParameters>();
@@ -68,9 +49,7 @@ std::shared_ptr<Mesh> meshStepPart(const std::string& path, const std::shared_pt
 {
     const TopoDS_Shape shape = readScenarioStep(path);
     MeshGenerator generator(shape);
-    registerSubShapes(generator, shape, TopAbs_SOLID, EntityNaming{"Solid_"});
-    registerSubShapes(generator, shape, TopAbs_EDGE, EntityNaming{"Edge_"});
-    registerSubShapes(generator, shape, TopAbs_FACE, EntityNaming{"Face_"});
+    registerNamedSubShapes(generator, shape);
     generator.setDefaultParameters(parameters);
     return generator.generate();
 }

@@ -1,17 +1,16 @@
 #pragma once
 
-#include <TopAbs_ShapeEnum.hxx>
+#include "mesh/generator/ShapeRegistration.h"
+
 #include <TopoDS_Shape.hxx>
 
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 class Mesh;
 class MeshGenerator;
 class MeshParameters;
-class TopoEntity;
 
 // One meshing scenario: what it is called, what it writes and the counts it
 // expects. mesh(folder) builds the shape (reading input files from folder),
@@ -44,21 +43,6 @@ ScenarioOutcome runMeshingScenario(const MeshingScenario& scenario, const std::s
 // the expectation, relative to the mesh's own count. A mesh without nodes
 // (elements) fails that part of the check.
 bool checkMeshCounts(std::shared_ptr<Mesh> mesh, int expectedNodes, int expectedElements);
-
-// Naming of registered sub-shapes: "<prefix><number>".
-struct EntityNaming
-{
-    std::string prefix;
-    int firstNumber = 1;
-    // false: the number advances only when the generator accepted the entity.
-    bool advanceOnEveryVisit = false;
-};
-
-// Visits the sub-shapes of the type in shape with an explorer (a shared
-// sub-shape once per occurrence), wraps each in a new entity named by naming
-// and registers it. Returns the accepted entities in order.
-std::vector<std::shared_ptr<TopoEntity>> registerSubShapes(MeshGenerator& generator, const TopoDS_Shape& shape,
-                                                           TopAbs_ShapeEnum type, const EntityNaming& naming);
 
 // A parameter record with maxh and minh set, the rest at its defaults.
 std::shared_ptr<MeshParameters> sizes(double maxh, double minh);

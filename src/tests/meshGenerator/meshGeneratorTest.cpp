@@ -1,13 +1,9 @@
 #include "Scenarios.h"
 #include "TestRunner.h"
 
-#include <easylogging++.h>
-
 #include <cstdlib>
 #include <iostream>
 #include <stdexcept>
-
-INITIALIZE_EASYLOGGINGPP
 
 int main()
 {

@@ -89,6 +89,30 @@ TEST_F(MeshGeneratorPipeline, SingleFaceGetsTrianglesOnTheFaceAndLinesOnItsEdges
     quality::expectElementsOnTheirEntities(*mesh);
 }
 
+TEST_F(MeshGeneratorPipeline, EdgesOfAFaceThatShareAnIdAreBothItsBoundary)
+{
+    LogCapture log;
+    const TopoDS_Shape face = TopExp_Explorer(box(), TopAbs_FACE).Current();
+    MeshGenerator generator(face);
+    generator.addEntity(std::make_shared<TopoEntity>(face, "Face_1", 1));
+    const int ids[] = {7, 7, 10, 11};
+    int k = 0;
+    for (TopExp_Explorer explorer(face, TopAbs_EDGE); explorer.More(); explorer.Next(), ++k)
+        ASSERT_TRUE(generator.addEntity(
+            std::make_shared<TopoEntity>(explorer.Current(), "Edge_" + std::to_string(k + 1), ids[k])));
+    ASSERT_EQ(k, 4);
+    generator.setDefaultParameters(sizes(10, 2));
+
+    const auto mesh = generator.generate();
+    quality::expectFaceAreas(*mesh, 1e-9);
+    std::size_t warnings = 0;
+    for (const auto& record : log.records())
+        warnings += record.level == el::Level::Warning && record.message.find("Edge_1 (dimension 1) and Edge_2 "
+                                                                              "(dimension 1) share id 7")
+                != std::string::npos;
+    EXPECT_EQ(warnings, 1u);
+}
+
 TEST_F(MeshGeneratorPipeline, SeamIsMeshedOnceAndTheCylinderIsConforming)
 {
     const TopoDS_Shape cylinder = BRepPrimAPI_MakeCylinder(5, 10).Shape();
@@ -239,6 +263,48 @@ TEST_F(MeshGeneratorPipeline, ASecondRunReusesTheCachedEntityMeshes)
     EXPECT_EQ(second->getElementCount(), first->getElementCount());
     EXPECT_EQ(second->getStatistics().total.countByType, first->getStatistics().total.countByType);
     quality::expectConforming(*second);
+}
+
+TEST_F(MeshGeneratorPipeline, ASolidRunNumbersWhatItMergesAndTheCopyInFollowsTheNumbers)
+{
+    // Solid_1 has id 1, the edges ids 2..13, the faces ids 14..19.
+    auto generator = registeredGenerator(box(), 7, 2);
+    const auto mesh = generator->generate();
+
+    const auto idsOf = [](const std::map<int, int>& numbers) {
+        std::set<int> ids;
+        for (const auto& [number, id] : numbers)
+            ids.insert(id);
+        return ids;
+    };
+    const auto edges = generator->getEdgeIndexMap();
+    const auto faces = generator->getFaceIndexMap();
+    EXPECT_EQ(generator->getSolidIndexMap(), (std::map<int, int>{{1, 1}}));
+    ASSERT_EQ(edges.size(), 12u);
+    ASSERT_EQ(faces.size(), 6u);
+    EXPECT_EQ(edges.begin()->first, 1);
+    EXPECT_EQ(edges.rbegin()->first, 12);
+    EXPECT_EQ(faces.rbegin()->first, 6);
+    std::set<int> edgeIds, faceIds;
+    for (int id = 2; id <= 13; ++id)
+        edgeIds.insert(id);
+    for (int id = 14; id <= 19; ++id)
+        faceIds.insert(id);
+    EXPECT_EQ(idsOf(edges), edgeIds);
+    EXPECT_EQ(idsOf(faces), faceIds);
+
+    // Every element of the main mesh lands on the entity its number names.
+    const auto ng = generator->getNetgenMesh();
+    const int segments = ng->getSegmentCount();
+    const int surfaceElements = ng->getSurfaceElementCount();
+    const auto& elements = mesh->elementList();
+    ASSERT_EQ(elements.size(), static_cast<std::size_t>(segments + surfaceElements + ng->getVolumeElementCount()));
+    for (int j = 1; j <= segments; ++j)
+        ASSERT_EQ(elements[j - 1]->getEntity()->getId(), edges.at(ng->getSegmentEdgeIndex(j))) << "segment " << j;
+    for (int j = 1; j <= surfaceElements; ++j)
+        ASSERT_EQ(elements[segments + j - 1]->getEntity()->getId(), faces.at(ng->getSurfaceElementFaceIndex(j)))
+            << "surface element " << j;
+    quality::expectElementsOnTheirEntities(*mesh);
 }
 
 TEST_F(MeshGeneratorPipeline, TransformedEntitiesAreCopiedFromTheSetMesh)

@@ -6,6 +6,7 @@
 
 #include "GmshCheck.h"
 #include "MeshFixtures.h"
+#include "OpenFoamCheck.h"
 #include "common/TestSupport.h"
 
 #include <gtest/gtest.h>

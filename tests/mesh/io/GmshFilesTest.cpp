@@ -7,6 +7,7 @@
 #include "tavin_exception.h"
 
 #include "GmshCheck.h"
+#include "OpenFoamCheck.h"
 #include "common/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -101,6 +101,23 @@ TEST(Mesh, LookupsByIdAndNameReturnTheFirstMatchOrNull)
     EXPECT_EQ(mesh->getNode(5)->getId(), 5);
 }
 
+TEST(Mesh, TheFirstEntityAddedWithAnIdKeepsItUntilTheMeshIsCleared)
+{
+    Mesh mesh;
+    const auto first = fixtures::faceEntity("Face_1", 3);
+    const auto second = fixtures::edgeEntity("Edge_1", 3);
+    const auto other = fixtures::edgeEntity("Edge_2", 4);
+    for (const auto& entity : {first, second, other})
+        mesh.addEntity(entity);
+    EXPECT_EQ(mesh.getEntityById(3), first);
+    EXPECT_EQ(mesh.getEntityById(4), other);
+
+    mesh.clear();
+    EXPECT_EQ(mesh.getEntityById(3), nullptr);
+    mesh.addEntity(second);
+    EXPECT_EQ(mesh.getEntityById(3), second) << "a cleared mesh forgets the ids it held";
+}
+
 TEST(Mesh, EntityNodesAreDistinctAndInIdOrder)
 {
     auto mesh = fixtures::triangleSurface();
@@ -140,11 +157,18 @@ TEST(Mesh, MeasuresOfAFaceSumItsElementsWithTheScale)
     EXPECT_EQ(mesh.getCenter(face), (std::vector<double>{1, 1, 0}));
     EXPECT_DOUBLE_EQ(mesh.getArea(face), 4.5);
     EXPECT_DOUBLE_EQ(mesh.getVolume(face), 4.5);
+    EXPECT_DOUBLE_EQ(mesh.getUnitDepthVolume(face), 4.5);
     EXPECT_DOUBLE_EQ(mesh.getRevolvedVolume(face), 4.5 * 2 * 3.14159 * 1);
 
     mesh.setScale(0.5); // factor 2
+    EXPECT_DOUBLE_EQ(mesh.getScale(), 2.0);
     EXPECT_DOUBLE_EQ(mesh.getArea(face), 18.0);
     EXPECT_DOUBLE_EQ(mesh.getVolume(face), 36.0);
+    EXPECT_DOUBLE_EQ(mesh.getUnitDepthVolume(face), 36.0);
+    mesh.setLengthDivisor(4); // factor 0.25
+    EXPECT_DOUBLE_EQ(mesh.getScale(), 0.25);
+    EXPECT_DOUBLE_EQ(mesh.getArea(face), 4.5 / 16);
+    mesh.setLengthDivisor(0.5);
     auto centre = mesh.getCenter(face);
     EXPECT_DOUBLE_EQ(centre[0], 2.0);
     EXPECT_DOUBLE_EQ(centre[1], 2.0);
@@ -168,6 +192,7 @@ TEST(Mesh, SolidEntitiesHaveNoCentreOrVolume)
     auto solid = mesh->getEntityByName("Solid_1");
     EXPECT_EQ(mesh->getCenter(solid), (std::vector<double>{0, 0, 0}));
     EXPECT_EQ(mesh->getVolume(solid), 0.0);
+    EXPECT_EQ(mesh->getUnitDepthVolume(solid), 0.0);
     EXPECT_EQ(mesh->getRevolvedVolume(solid), 0.0);
     // An entity without elements has no area to weigh with.
     auto empty = fixtures::faceEntity("Face_9", 9);

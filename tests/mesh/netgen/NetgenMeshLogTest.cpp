@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 
 namespace {
@@ -70,10 +71,30 @@ TEST(NetgenMeshingLog, AnotherTemporaryFolderGetsItsOwnLog)
     }
 }
 
-TEST(NetgenMeshingLog, MissingFolderSendsTheLogToStandardOutputAndSaysSoOnce)
+TEST(NetgenMeshingLog, MissingFolderIsCreated)
 {
     RestoreNetgenStreams restore;
     ScopedTempFolder temp; // without its "tavin" folder
+
+    testing::internal::CaptureStderr();
+    openMeshingLog();
+    meshAnEdge();
+    flushMeshingLog();
+    const std::string errors = testing::internal::GetCapturedStderr();
+
+    EXPECT_TRUE(std::filesystem::is_directory(temp.folder().path() / "tavin"));
+    EXPECT_NE(readTextFile(todaysLog()).find("NP = 4"), std::string::npos);
+    EXPECT_EQ(errors, "");
+    EXPECT_NE(netgen::mycout, &std::cout);
+    EXPECT_NE(netgen::myerr, &std::cerr);
+}
+
+TEST(NetgenMeshingLog, FolderThatCannotBeMadeSendsTheLogToStandardOutputAndSaysSoOnce)
+{
+    RestoreNetgenStreams restore;
+    ScopedTempFolder temp;
+    // A file where the log's folder would go: no folder can be made there.
+    std::ofstream(temp.folder().path() / "tavin") << "in the way";
 
     testing::internal::CaptureStderr();
     openMeshingLog();

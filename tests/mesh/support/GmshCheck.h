@@ -2,8 +2,6 @@
 
 #include <string>
 
-class Mesh;
-
 // Runs a shell command and returns what it printed on both streams (empty
 // when it cannot be started).
 std::string runCommand(const std::string& command);
@@ -24,9 +22,3 @@ struct GmshCheckReport
 
 // Runs gmsh on the file; a gmsh that cannot be started is one complaint.
 GmshCheckReport runGmshCheck(const std::string& path);
-
-// What OpenFOAM's checkMesh reports on the mesh, exported with the format
-// "OF" into a fresh case (system dictionaries included); a message saying so
-// when OpenFOAM is not installed. "Mesh OK." in it means checkMesh accepts
-// the polyMesh.
-std::string checkMeshReport(Mesh& mesh);
