@@ -7,7 +7,8 @@
 
 namespace {
 constexpr std::size_t bufferSize = 1 << 20;
-// Longest text a single number can take ("%g" of a double, or a 64-bit int).
+// Longest text a single number can take (the shortest form of a double,
+// "-2.2250738585072014e-308" at most, or a 64-bit int).
 constexpr std::size_t longestNumber = 32;
 } // namespace
 
@@ -84,9 +85,9 @@ BufferedFileWriter& BufferedFileWriter::operator<<(double value)
 {
     reserveRoom(longestNumber);
     char* begin = buffer.data() + used;
-    // Same text as printf("%g"), which is also what a default-formatted
-    // std::ostream writes.
-    auto result = std::to_chars(begin, begin + longestNumber, value, std::chars_format::general, 6);
+    // The shortest text that reads back as the same double (fixed or
+    // exponential form, whichever is shorter).
+    auto result = std::to_chars(begin, begin + longestNumber, value);
     used += static_cast<std::size_t>(result.ptr - begin);
     return *this;
 }

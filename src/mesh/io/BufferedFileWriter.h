@@ -8,19 +8,23 @@
 
 // Writes a file through one large buffer. Mesh files hold millions of
 // numbers: formatting them with std::to_chars into a buffer is several times
-// faster than iostreams and gives the same text (integers in decimal, doubles
-// like printf "%g": 6 significant digits, no trailing zeros).
+// faster than iostreams. Integers are written in decimal, doubles in their
+// shortest round-trip form (the fewest digits that read back as the same
+// double: 0.1, 100000, 1e-05, 0.30000000000000004), so that coordinates
+// survive a write and a read bit for bit.
 class BufferedFileWriter
 {
 public:
     // Opens path for writing with truncation (binary mode: bytes go out as
-    // given); throws tavin_exception(openFailure) when it cannot be created.
+    // given); throws tavin_exception(openFailure) when it cannot be created
+    // (callers put the path in the message).
     BufferedFileWriter(const std::string& path, const std::string& openFailure);
     BufferedFileWriter(const BufferedFileWriter&) = delete;
     BufferedFileWriter& operator=(const BufferedFileWriter&) = delete;
-    // Flushes what was written so far and closes the file (a failed export
-    // leaves the part written before the failure). Write errors are reported
-    // only by close(), which every writer calls on its success path.
+    // Flushes what was written so far and closes the file. Write errors are
+    // reported only by close(), which every writer calls on its success
+    // path; writers write into a StagedOutput, so a failed export leaves
+    // nothing at the target.
     ~BufferedFileWriter();
 
     BufferedFileWriter& operator<<(std::string_view text);

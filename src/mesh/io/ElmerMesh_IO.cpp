@@ -1,8 +1,8 @@
 #include "mesh/io/ElmerMesh_IO.h"
 
-#include "mesh/io/BufferedFileWriter.h"
+#include "mesh/io/FolderFile.h"
 #include "mesh/model/Mesh.h"
-#include "misc/FileSystem.h"
+#include "mesh/io/StagedOutput.h"
 #include "tavin_exception.h"
 
 #include <algorithm>
@@ -41,14 +41,16 @@ void ElmerMesh_IO::read(const std::string&, Mesh*)
 
 void ElmerMesh_IO::write(const std::string& path, Mesh* mesh)
 {
-    ensureDirectory(path);
-    ensureDirectory(path + folder);
-    writeHeader(path + folder + "/mesh.header", mesh);
-    writeNodes(path + folder + "/mesh.nodes", mesh);
-    writeElements(path + folder + "/mesh.elements", mesh);
-    writeBoundary(path + folder + "/mesh.boundary", mesh);
-    writeNames(path + folder + "/mesh.names", mesh);
+    StagedOutput::ensureFolder(path, "Elmer mesh folder cannot be created");
+    StagedOutput output(path + folder, StagedOutput::Kind::Folder, "Elmer mesh folder cannot be written");
+    writeHeader(output, mesh);
+    writeNodes(output, mesh);
+    writeElements(output, mesh);
+    writeBoundary(output, mesh);
+    writeNames(output, mesh);
+    output.commit();
 }
+
 
 int ElmerMesh_IO::elmerCode(ElementTypes type) const
 {
@@ -59,10 +61,9 @@ int ElmerMesh_IO::elmerCode(ElementTypes type) const
     return code->second;
 }
 
-void ElmerMesh_IO::writeHeader(const std::string& file, Mesh* mesh)
+void ElmerMesh_IO::writeHeader(const StagedOutput& output, Mesh* mesh)
 {
-    const std::string name = "Elmer mesh header file";
-    BufferedFileWriter out(file, name + " cannot be opened");
+    FolderFile out(output, "mesh.header", "Elmer mesh header file");
     int bulkDimension = mesh->getDimension();
     long bulk = 0;
     long boundary = 0;
@@ -78,13 +79,12 @@ void ElmerMesh_IO::writeHeader(const std::string& file, Mesh* mesh)
     out << countByType.size() << '\n';
     for (const auto& [type, count] : countByType)
         out << elmerCode(type) << ' ' << count << '\n';
-    out.close(name + " cannot be written");
+    out.close();
 }
 
-void ElmerMesh_IO::writeNodes(const std::string& file, Mesh* mesh)
+void ElmerMesh_IO::writeNodes(const StagedOutput& output, Mesh* mesh)
 {
-    const std::string name = "Elmer mesh node file";
-    BufferedFileWriter out(file, name + " cannot be opened");
+    FolderFile out(output, "mesh.nodes", "Elmer mesh node file");
     double scale = mesh->getScale();
     nodeNumbers.assign(mesh->getNodeCount() + 1, 0);
     int number = 0;
@@ -95,13 +95,12 @@ void ElmerMesh_IO::writeNodes(const std::string& file, Mesh* mesh)
         out << number << "  -1  " << node->getX() * scale << "  " << node->getY() * scale << "  "
             << node->getZ() * scale << '\n';
     }
-    out.close(name + " cannot be written");
+    out.close();
 }
 
-void ElmerMesh_IO::writeElements(const std::string& file, Mesh* mesh)
+void ElmerMesh_IO::writeElements(const StagedOutput& output, Mesh* mesh)
 {
-    const std::string name = "Elmer mesh element file";
-    BufferedFileWriter out(file, name + " cannot be opened");
+    FolderFile out(output, "mesh.elements", "Elmer mesh element file");
     int bulkDimension = mesh->getDimension();
     elementNumbers.clear();
     int number = 0;
@@ -115,7 +114,7 @@ void ElmerMesh_IO::writeElements(const std::string& file, Mesh* mesh)
             out << nodeNumbers[static_cast<std::size_t>(node->getId())] << "  ";
         out << '\n';
     }
-    out.close(name + " cannot be written");
+    out.close();
 }
 
 std::vector<std::shared_ptr<Element>> ElmerMesh_IO::parentsOf(const Element& boundary, int bulkDimension) const
@@ -144,10 +143,9 @@ std::vector<std::shared_ptr<Element>> ElmerMesh_IO::parentsOf(const Element& bou
     return parents;
 }
 
-void ElmerMesh_IO::writeBoundary(const std::string& file, Mesh* mesh)
+void ElmerMesh_IO::writeBoundary(const StagedOutput& output, Mesh* mesh)
 {
-    const std::string name = "Elmer mesh boundary file";
-    BufferedFileWriter out(file, name + " cannot be opened");
+    FolderFile out(output, "mesh.boundary", "Elmer mesh boundary file");
     int bulkDimension = mesh->getDimension();
     int number = 0;
     for (const auto& element : mesh->elementList()) {
@@ -165,12 +163,11 @@ void ElmerMesh_IO::writeBoundary(const std::string& file, Mesh* mesh)
             out << nodeNumbers[static_cast<std::size_t>(node->getId())] << ' ';
         out << '\n';
     }
-    out.close(name + " cannot be written");
+    out.close();
 }
 
-void ElmerMesh_IO::writeNames(const std::string& file, Mesh* mesh) const
+void ElmerMesh_IO::writeNames(const StagedOutput& output, Mesh* mesh) const
 {
-    const std::string name = "Elmer mesh names file";
     int bulkDimension = mesh->getDimension();
     // Body and boundary numbers are entity ids: name each id once, ascending.
     std::map<int, std::string> bodies;
@@ -182,12 +179,12 @@ void ElmerMesh_IO::writeNames(const std::string& file, Mesh* mesh) const
         else if (element->getDimension() == bulkDimension - 1)
             boundaries.emplace(entity->getId(), entity->getName());
     }
-    BufferedFileWriter out(file, name + " cannot be opened");
+    FolderFile out(output, "mesh.names", "Elmer mesh names file");
     out << "! ----- names for bodies -----\n";
     for (const auto& [id, name] : bodies)
         out << "$ " << namesFileWord(name) << " = " << id << '\n';
     out << "! ----- names for boundaries -----\n";
     for (const auto& [id, name] : boundaries)
         out << "$ " << namesFileWord(name) << " = " << id << '\n';
-    out.close(name + " cannot be written");
+    out.close();
 }

@@ -10,9 +10,10 @@
 #include <vector>
 
 class Element;
+class StagedOutput;
 
 // Elmer mesh folder: path + "/meshElmer" with mesh.header, mesh.nodes,
-// mesh.elements and mesh.boundary, plus mesh.names (Elmer's optional file of
+// mesh.elements and mesh.boundary, plus mesh.names (Elmer's usual file of
 // body and boundary names, so that entity names reach the solver). Bulk
 // elements are those of the mesh's dimension D, boundary elements those of
 // dimension D - 1; body and boundary numbers are entity ids. Only linear
@@ -24,21 +25,25 @@ public:
 
     // Does nothing: Elmer meshes are only written.
     void read(const std::string& path, Mesh* mesh) override;
-    // Creates path and path + "/meshElmer" if needed and writes the files in
-    // the order header, nodes, elements, boundary, names. Throws
-    // tavin_exception for a file that cannot be opened ("Elmer mesh header
-    // file cannot be opened", ...), "Element of type <t> not implemented in
-    // Elmer mesh writing" for a second-order kind, and "Free faces are not
+    // Creates path if needed (its last level only) and writes the files in
+    // the order header, nodes, elements, boundary, names into a folder beside
+    // path + "/meshElmer", renamed into place when complete: a failure leaves
+    // a previous meshElmer folder whole and no new one. Throws
+    // tavin_exception naming the path: "Elmer mesh folder cannot be created:
+    // <path>", "Elmer mesh header file cannot be opened: <file>" (and likewise
+    // node, element, boundary, names), "Element of type <t> not implemented
+    // in Elmer mesh writing" for a second-order kind, and "Free faces are not
     // supported in Elmer mesh writer" for a boundary element without a bulk
-    // parent. Files written before a failure stay.
+    // parent.
     void write(const std::string& path, Mesh* mesh) override;
 
 private:
-    void writeHeader(const std::string& file, Mesh* mesh);
-    void writeNodes(const std::string& file, Mesh* mesh);
-    void writeElements(const std::string& file, Mesh* mesh);
-    void writeBoundary(const std::string& file, Mesh* mesh);
-    void writeNames(const std::string& file, Mesh* mesh) const;
+    // Each writes its file into the staged folder.
+    void writeHeader(const StagedOutput& output, Mesh* mesh);
+    void writeNodes(const StagedOutput& output, Mesh* mesh);
+    void writeElements(const StagedOutput& output, Mesh* mesh);
+    void writeBoundary(const StagedOutput& output, Mesh* mesh);
+    void writeNames(const StagedOutput& output, Mesh* mesh) const;
     int elmerCode(ElementTypes type) const;
     // Bulk elements that hold every node of boundary, ascending by id.
     std::vector<std::shared_ptr<Element>> parentsOf(const Element& boundary, int bulkDimension) const;

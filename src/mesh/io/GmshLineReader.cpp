@@ -2,6 +2,7 @@
 
 #include "tavin_exception.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -114,14 +115,53 @@ int GmshLineReader::readInt(const char* what)
     return readNumber<int>(what);
 }
 
-float GmshLineReader::readFloat(const char* what)
-{
-    return readNumber<float>(what);
-}
-
 double GmshLineReader::readDouble(const char* what)
 {
     return readNumber<double>(what);
+}
+
+double GmshLineReader::readFiniteDouble(const char* what)
+{
+    std::string_view token = nextToken();
+    double value = 0;
+    if (!parseWhole(token, value))
+        fail(describe(what, token));
+    if (!std::isfinite(value))
+        fail("non-finite " + std::string(what) + " '" + std::string(token) + "'");
+    return value;
+}
+
+std::string GmshLineReader::restOfLine()
+{
+    std::size_t first = cursor;
+    while (first < current.size() && isSpace(current[first]))
+        ++first;
+    std::size_t last = current.size();
+    while (last > first && isSpace(current[last - 1]))
+        --last;
+    cursor = current.size();
+    return current.substr(first, last - first);
+}
+
+void GmshLineReader::readBytes(char* data, std::size_t size, std::size_t valueSize, const char* what)
+{
+    if (!in.read(data, static_cast<std::streamsize>(size)))
+        fail(std::string("file ends inside the binary ") + what + " data");
+    consumed += size;
+    if (!swapBytes)
+        return;
+    for (std::size_t at = 0; at < size; at += valueSize)
+        std::reverse(data + at, data + at + valueSize);
+}
+
+void GmshLineReader::readInts(std::int32_t* values, std::size_t count, const char* what)
+{
+    readBytes(reinterpret_cast<char*>(values), count * sizeof(std::int32_t), sizeof(std::int32_t), what);
+}
+
+void GmshLineReader::readDoubles(double* values, std::size_t count, const char* what)
+{
+    readBytes(reinterpret_cast<char*>(values), count * sizeof(double), sizeof(double), what);
 }
 
 std::string GmshLineReader::readToken(const char* what)

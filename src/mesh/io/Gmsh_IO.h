@@ -5,16 +5,17 @@
 #include <cstdint>
 #include <string>
 
-class GmshLineReader;
+class BufferedFileWriter;
 
 // Gmsh 2 mesh files. Writes the text variant ("2 0 8") or the binary variant
-// ("2 1 8"); reads text files of the layout it writes and Gmsh 2 text files
-// with the usual physical-name and tag conventions.
+// ("2 1 8"), or, for gmsh itself, the same as format 2.2; reads both variants
+// of its own files and the Gmsh 2 files gmsh writes (GmshReader).
 //
-// Layout choices that reader and writer share: physical-name lines hold the
-// entity id and name only (no dimension, no quotes); both element tags are
-// the entity id; element lines end with a space; nothing follows
-// "$EndElements".
+// Layout of the module's own files, which stored files rely on: physical-name
+// lines hold the entity id and name only (no dimension, no quotes); both
+// element tags are the entity id; element lines end with a space; nothing
+// follows "$EndElements". Coordinates are written in the shortest form that
+// reads back as the same double.
 class Gmsh_IO : public Mesh_IO
 {
 public:
@@ -23,29 +24,30 @@ public:
     static constexpr std::uint8_t BinaryFlag = 1;
     // Text variant: write coordinates unscaled (factor 1, not the mesh scale).
     static constexpr std::uint8_t UnscaledFlag = 2;
-    // Put physical names in double quotes. Gmsh itself only takes names that
-    // are quoted and ignores bare ones, so files meant for Gmsh need this;
-    // the module's own reader keeps quotes as part of the name.
+    // Write a file gmsh reads with every name: format 2.2 ("2.2 0 8", binary
+    // "2.2 1 8") with physical-name lines `dim tag "name"`, dim being the
+    // dimension of the entity's kind (edge 1, face 2, solid 3), or for an
+    // entity of no kind (read from a file) of its elements, or of its shape
+    // when it has none.
+    // Gmsh ignores bare names. A double quote inside a name becomes a single
+    // one, since gmsh ends a name at its next quote.
     static constexpr std::uint8_t QuotedNamesFlag = 4;
 
-    // Fills an (empty) mesh from a text file: one entity mesh per physical
-    // name, nodes (single-precision coordinates), elements linked to the
-    // entity mesh named by their first tag. Throws "Mesh file cannot be
-    // opened", and for a malformed file tavin_exception
+    // Fills a mesh from a Gmsh 2 file (text or binary), as GmshReader
+    // describes. Throws "Mesh file cannot be opened: <path>", and for a
+    // malformed or unsupported file tavin_exception
     // "Gmsh file <path>, line <n>: <reason>" (what was read stays in mesh).
     void read(const std::string& path, Mesh* mesh) override;
-    // Writes the text or (flag 1) binary variant. Throws "Mesh file cannot be
-    // opened" when the file cannot be created and "Mesh file cannot be
-    // written" when writing fails.
+    // Writes the text or (flag 1) binary variant beside path and renames it
+    // into place when complete, so a failure leaves a previous file whole.
+    // Throws "Mesh file cannot be opened: <path> (<reason>)" when the file
+    // cannot be created and "Mesh file cannot be written: <path>" when
+    // writing fails.
     void write(const std::string& path, Mesh* mesh) override;
 
 private:
-    void writeText(const std::string& path, Mesh* mesh) const;
-    void writeBinary(const std::string& path, Mesh* mesh) const;
-    std::string physicalName(const std::string& name) const;
-
-    void readFormat(GmshLineReader& in, Mesh* mesh) const;
-    void readNodes(GmshLineReader& in, Mesh* mesh) const;
-    void readPhysicalEntities(GmshLineReader& in, Mesh* mesh) const;
-    void readElements(GmshLineReader& in, Mesh* mesh) const;
+    void writeText(BufferedFileWriter& out, Mesh* mesh) const;
+    void writeBinary(BufferedFileWriter& out, Mesh* mesh) const;
+    // countEnd follows the count: "\n" (text) or " \n" (binary).
+    void writePhysicalNames(BufferedFileWriter& out, Mesh* mesh, const char* countEnd) const;
 };

@@ -40,12 +40,12 @@ void Mesh::importMesh(const std::string& path, const std::string& format, std::u
 void Mesh::exportMesh(const std::string& path, const std::string& format, std::uint8_t flags)
 {
     auto writer = writerFor(format);
+    // Every solid: its volume elements are the cells (and one cell zone) of
+    // formats that distinguish volumes.
     std::vector<std::string> names;
     for (const auto& entity : entities) {
-        if (entity->getType() == TopoEntity::SOLID) {
+        if (entity->getType() == TopoEntity::SOLID)
             names.push_back(entity->getName());
-            break; // only the first solid is exported as the cell zone
-        }
     }
     writer->setNames(names);
     writer->setFlags(flags);

@@ -1,87 +1,79 @@
 #pragma once
 
-#include "mesh/model/Face.h"
-#include "mesh/io/IdNumbering.h"
 #include "mesh/io/Mesh_IO.h"
+#include "mesh/io/PolyMeshFaces.h"
 
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class Element;
-class vector_with_hash;
+class MeshEntity;
+class StagedOutput;
 
 // OpenFOAM polyMesh folder (path + "/polyMesh": points, faces, owner,
-// neighbour, boundary) of the volume part of a mesh. Cells are the volume
-// elements of the entities named in names (the exporter passes the first
-// solid), or of the whole mesh when those have none. Faces come from the
-// elements' face tables, matched by node set.
+// neighbour, boundary, cellZones) of the volume part of a mesh. Cells are the
+// volume elements of the entities named in names (the exporter passes every
+// solid), or of the whole mesh when those have none; each entity that holds
+// cells becomes one cellZone of its name. Every volume kind is a cell:
+// tetrahedra, hexahedra, prisms, pyramids, and second-order tetrahedra by
+// their corners. Faces come from PolyMeshFaces.
 //
-// The result is a mesh OpenFOAM accepts: every face is written once and points
-// out of its owner cell; internal faces come first in upper-triangular order
-// (by owner cell, then neighbour cell, owner < neighbour); boundary faces are
-// grouped in patches named after the surface entities that cover them, and
-// boundary faces that no surface element covers form a last patch
-// "defaultFaces", so that the mesh is closed. Reading does nothing.
+// The result is a mesh OpenFOAM accepts: every face is written once and
+// points out of its owner cell; internal faces come first in upper-triangular
+// order (by owner cell, then neighbour cell, owner < neighbour); boundary
+// faces are grouped in patches named after the surface entities that cover
+// them, and boundary faces that no surface element covers form a last patch
+// "defaultFaces", so that the mesh is closed. The points are the cells'
+// corner nodes, ascending by id (a mid-side node or a node of no cell would
+// be a point no face uses, which OpenFOAM refuses). Reading does nothing.
 class OFMesh_IO : public Mesh_IO
 {
 public:
     // Does nothing: polyMesh folders are only written.
     void read(const std::string& path, Mesh* mesh) override;
-    // Creates path and path + "/polyMesh" if needed and writes the five files.
-    // Throws tavin_exception "Point file cannot be opened" (and likewise
-    // Face, Owner, Neighbour, Boundary); files written before stay.
+    // Creates path if needed (its last level only) and writes the polyMesh
+    // folder beside its target, renaming it into place when complete: a
+    // failure leaves a previous polyMesh whole. Throws tavin_exception naming
+    // the path: "OpenFOAM case folder cannot be created: <path>", "Point file
+    // cannot be opened: <file>" (and likewise Face, Owner, Neighbour,
+    // Boundary, Cell zone), "polyMesh folder cannot be written: <folder>";
+    // "No volume elements to write as OpenFOAM cells: <path>" for a mesh
+    // without cells (a polyMesh without cells is no mesh); "A face of element
+    // <id> is shared by more than two volume elements".
     void write(const std::string& path, Mesh* mesh) override;
 
 private:
-    void calculateFaces(Mesh* mesh);
-    // Faces seen once so far (matched faces leave it), by node set.
-    using OpenFaces = std::unordered_map<vector_with_hash, std::size_t>;
-    void addCell(const Element& cell, Mesh* mesh, OpenFaces& open);
-    void refuseFacesOfMoreThanTwoCells(const OpenFaces& open) const;
-    void assignPatches(Mesh* mesh, const OpenFaces& open);
-    std::string patchFor(const std::string& entityName);
-    // Adds base to the patch names, with "_1", "_2", ... appended while the
-    // name is taken; returns the name added.
-    std::string addPatchName(const std::string& base);
-
-    // Where a face goes: group 0 = internal faces, then one group per patch.
-    struct FaceKey
+    struct Zone
     {
-        int group;
-        int ownerCell;
-        int neighbourCell;
+        std::string name;
+        std::vector<int> cells;
     };
-    std::vector<FaceKey> faceKeys() const;
-    static std::vector<std::size_t> sortedOrder(const std::vector<FaceKey>& keys);
-    void layOutPatches(const std::vector<FaceKey>& keys);
-    void applyOrder(std::vector<std::size_t> order);
 
-    void writePoints(const std::string& file, Mesh* mesh);
-    void writeFaces(const std::string& file) const;
-    void writeOwner(const std::string& file) const;
-    void writeNeighbour(const std::string& file) const;
-    void writeBoundary(const std::string& file) const;
-    int cellOf(int elementId) const;
+    void selectCells(Mesh* mesh);
+    void addCell(const Element& element, std::size_t zone);
+    void assignPatches(Mesh* mesh, PolyMeshFaces& faces);
+    int patchFor(const MeshEntity& entity);
+    // Adds base to the list, with "_1", "_2", ... appended while the name is
+    // taken; returns the name added.
+    static std::string addUniqueName(std::vector<std::string>& names, const std::string& base);
 
-    // After calculateFaces: internal faces, then boundary faces by patch. A
-    // deque grows in blocks: a vector's doubling would briefly hold the table
-    // twice, which for a million cells is hundreds of megabytes.
-    std::deque<Face> faces;
+    void writePoints(const StagedOutput& folder, Mesh* mesh);
+    void writeFaces(const StagedOutput& folder, const PolyMeshFaces& faces, const std::vector<std::uint32_t>& order) const;
+    void writeOwner(const StagedOutput& folder, const PolyMeshFaces& faces, const std::vector<std::uint32_t>& order) const;
+    void writeNeighbour(const StagedOutput& folder, const PolyMeshFaces& faces,
+                        const std::vector<std::uint32_t>& order) const;
+    void writeBoundary(const StagedOutput& folder, const PolyMeshFaces& faces) const;
+    void writeCellZones(const StagedOutput& folder) const;
+
+    std::vector<PolyMeshFaces::Cell> cells;
+    std::vector<Zone> zones;
     // OpenFOAM patch names, in order of first appearance ("defaultFaces" last).
     std::vector<std::string> patchNames;
-    std::map<std::string, int> patchSizes;
-    std::map<std::string, int> patchStarts;
-    // entity name -> patch name (entity names made valid OpenFOAM words).
-    std::map<std::string, std::string> patchOfEntity;
-    // node id -> point number from 0 (-1: not written); node ids are 1..N.
+    // entity name -> patch index (entity names made OpenFOAM words; distinct
+    // names stay distinct patches).
+    std::map<std::string, int> patchOfEntity;
+    // node id -> point number from 0 (-1: not a point); node ids are 1..N.
     std::vector<int> pointNumbers;
-    // element id -> cell number from 0.
-    IdNumbering cellNumbers;
-    // True when the cells are those of the named entities (their nodes are
-    // the points), false when all volume elements are cells (all nodes).
-    bool cellsFromNames = false;
 };

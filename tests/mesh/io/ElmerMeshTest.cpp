@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <sstream>
 
 using fixtures::addElement;
 using fixtures::addNode;
@@ -53,6 +55,17 @@ std::shared_ptr<Mesh> coveredTetrahedron()
         addElement(*mesh, TRI, faces[static_cast<std::size_t>(f)], face);
     }
     addElement(*mesh, TETRA, {1, 2, 3, 4}, solid);
+    return mesh;
+}
+
+// twoTetrahedra with a triangle on "Stray" (id 3) that no tetrahedron has.
+std::shared_ptr<Mesh> withFreeFace()
+{
+    auto mesh = fixtures::twoTetrahedra();
+    addNode(*mesh, 5, 5, 5);
+    auto stray = fixtures::faceEntity("Stray", 3);
+    mesh->addEntity(stray);
+    addElement(*mesh, TRI, {1, 2, 6}, stray);
     return mesh;
 }
 
@@ -103,7 +116,7 @@ TEST_F(ElmerMesh, SurfaceMeshWritesTrianglesAsBulkAndLinesAsBoundary)
     EXPECT_EQ(file("mesh.boundary"), "1 1 1 0 202 1 2 \n2 2 2 0 202 2 3 \n3 3 3 0 202 3 4 \n4 4 4 0 202 4 1 \n");
 }
 
-TEST_F(ElmerMesh, SecondOrderKindsAreRefusedWhileWritingTheHeader)
+TEST_F(ElmerMesh, SecondOrderKindsAreRefused)
 {
     Mesh mesh;
     for (int i = 0; i < 6; ++i)
@@ -113,19 +126,66 @@ TEST_F(ElmerMesh, SecondOrderKindsAreRefusedWhileWritingTheHeader)
     addElement(mesh, TRI, {1, 2, 3}, face);
     addElement(mesh, TRI2, {1, 2, 3, 4, 5, 6}, face);
     EXPECT_EQ(failureOf(mesh), "Element of type 9 not implemented in Elmer mesh writing");
-    // The header keeps the lines written before the refusal; nothing else is written.
-    EXPECT_EQ(file("mesh.header"), "6 2 0\n2\n303 1\n");
-    EXPECT_FALSE(std::filesystem::exists(folder.path() / "meshElmer" / "mesh.nodes"));
+    // Nothing is written: no folder, no half-written header beside it.
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
+TEST_F(ElmerMesh, FailedExportLeavesThePreviousFolderWhole)
+{
+    auto good = coveredTetrahedron();
+    good->exportMesh(folder.str(), "ELMER", 0);
+    std::map<std::string, std::string> before;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "meshElmer"))
+        before[entry.path().filename().string()] = readTextFile(entry.path());
+    ASSERT_EQ(before.size(), 5u);
+
+    // The free face is found while writing the boundary, after three files.
+    EXPECT_EQ(failureOf(*withFreeFace()), "Free faces are not supported in Elmer mesh writer");
+
+    std::size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        EXPECT_EQ(entry.path().filename(), "meshElmer");
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1u);
+    for (const auto& [name, text] : before)
+        EXPECT_EQ(file(name), text) << name;
+}
+
+TEST_F(ElmerMesh, CoordinatesSurviveBitForBitFarFromTheOrigin)
+{
+    auto mesh = fixtures::tetrahedralBox(2, 0.1, 100000.0);
+    mesh->exportMesh(folder.str(), "ELMER", 0);
+    std::istringstream lines(file("mesh.nodes"));
+    int id = 0, partition = 0;
+    double x = 0, y = 0, z = 0;
+    int count = 0;
+    while (lines >> id >> partition >> x >> y >> z) {
+        EXPECT_EQ((std::vector<double>{x, y, z}), mesh->getNode(id)->getCoordinates()) << id;
+        ++count;
+    }
+    EXPECT_EQ(count, 27);
+}
+
+TEST_F(ElmerMesh, FoldersThatCannotBeWrittenAreNamed)
+{
+    auto mesh = coveredTetrahedron();
+    const std::string missing = folder.str() + "/missing/case";
+    for (const auto& [path, message] :
+         {std::pair{missing, "Elmer mesh folder cannot be created: " + missing + " ("},
+          std::pair{std::string("/proc"), std::string("Elmer mesh folder cannot be written: /proc/meshElmer (")}}) {
+        try {
+            mesh->exportMesh(path, "ELMER", 0);
+            ADD_FAILURE() << path;
+        } catch (const tavin_exception& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(message, 0), 0u) << e.what();
+        }
+    }
 }
 
 TEST_F(ElmerMesh, TriangleOffTheVolumeIsAFreeFace)
 {
-    auto mesh = fixtures::twoTetrahedra();
-    addNode(*mesh, 5, 5, 5);
-    auto stray = fixtures::faceEntity("Stray", 3);
-    mesh->addEntity(stray);
-    addElement(*mesh, TRI, {1, 2, 6}, stray);
-    EXPECT_EQ(failureOf(*mesh), "Free faces are not supported in Elmer mesh writer");
+    EXPECT_EQ(failureOf(*withFreeFace()), "Free faces are not supported in Elmer mesh writer");
 }
 
 TEST_F(ElmerMesh, NamesWithBlanksStayOneWordInTheNamesFile)

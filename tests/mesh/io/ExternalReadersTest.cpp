@@ -1,5 +1,6 @@
-// Our files opened by the real programs: gmsh reads the Gmsh files, and
-// OpenFOAM's checkMesh accepts the polyMesh.
+// Our files opened by the real programs: gmsh reads the Gmsh files (and what
+// it writes of them reads back), and OpenFOAM's checkMesh accepts the
+// polyMesh of every cell kind, with one cell zone per solid.
 #include "mesh/io/Gmsh_IO.h"
 #include "mesh/model/Mesh.h"
 
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 
@@ -22,7 +24,8 @@ std::string quoted(const fs::path& path)
     return "'" + path.string() + "'";
 }
 
-// The physical names of a Gmsh 2.2 file, as "tag name" with quotes removed.
+// The physical names of a Gmsh 2.2 file, as "dim tag name" with quotes
+// removed, sorted.
 std::vector<std::string> physicalNames(const fs::path& file)
 {
     std::ifstream in(file);
@@ -30,16 +33,19 @@ std::vector<std::string> physicalNames(const fs::path& file)
     while (std::getline(in, line) && line != "$PhysicalNames") {
     }
     std::vector<std::string> names;
-    int count = 0;
-    if (!(in >> count))
-        return names;
-    for (int i = 0; i < count; ++i) {
-        int dimension = 0, tag = 0;
-        std::string name;
-        in >> dimension >> tag >> name;
-        names.push_back(std::to_string(tag) + " " + name.substr(1, name.size() - 2));
+    while (std::getline(in, line) && line != "$EndPhysicalNames") {
+        std::size_t open = line.find('"');
+        if (open == std::string::npos)
+            continue; // the count
+        names.push_back(line.substr(0, open) + line.substr(open + 1, line.rfind('"') - open - 1));
     }
+    std::sort(names.begin(), names.end());
     return names;
+}
+
+bool reports(const std::string& log, const std::string& pattern)
+{
+    return std::regex_search(log, std::regex(pattern));
 }
 
 } // namespace
@@ -49,9 +55,13 @@ TEST(ExternalReaders, GmshReadsOurTextAndBinaryFiles)
     ASSERT_FALSE(runCommand("command -v gmsh").empty()) << "gmsh is not installed (scripts/setup installs it)";
     TemporaryFolder folder;
     auto mesh = fixtures::tetrahedralBox(3);
-    const long nodes = 64, elements = 6 * 27 + 6 * 9 * 2;
-    const std::vector<std::string> names{"1 Face_1", "2 Face_2", "3 Face_3", "4 Face_4",
-                                         "5 Face_5", "6 Face_6", "7 Solid_1"};
+    // One more entity, whose name has blanks: a line along the box's edge.
+    auto edge = fixtures::edgeEntity("Edge with blanks", 8);
+    mesh->addEntity(edge);
+    fixtures::addElement(*mesh, LINE, {1, 2}, edge);
+    const long nodes = 64, elements = 6 * 27 + 6 * 9 * 2 + 1;
+    const std::vector<std::string> names{"1 8 Edge with blanks", "2 1 Face_1", "2 2 Face_2", "2 3 Face_3",
+                                         "2 4 Face_4",           "2 5 Face_5", "2 6 Face_6", "3 7 Solid_1"};
 
     struct Variant
     {
@@ -70,27 +80,69 @@ TEST(ExternalReaders, GmshReadsOurTextAndBinaryFiles)
         EXPECT_EQ(gmshReported(log, "nodes"), nodes) << log;
         EXPECT_EQ(gmshReported(log, "elements"), elements) << log;
         EXPECT_EQ(log.find("Error"), std::string::npos) << log;
-        // Gmsh keeps only quoted names; our own layout writes them bare.
-        if (variant.namesForGmsh)
-            EXPECT_EQ(physicalNames(out), names);
+        if (!variant.namesForGmsh)
+            continue; // gmsh keeps only quoted names; our own layout writes them bare
+        EXPECT_EQ(physicalNames(out), names);
+        // What gmsh wrote reads back as the same entities with the same
+        // elements.
+        auto back = std::make_shared<Mesh>();
+        back->importMesh(out.string(), "GMSH", 0);
+        EXPECT_EQ(back->getNodeCount(), mesh->getNodeCount());
+        ASSERT_EQ(back->getEntityCount(), mesh->getEntityCount());
+        for (const auto& entity : mesh->getEntities()) {
+            auto read = back->getEntityById(entity->getId());
+            ASSERT_NE(read, nullptr) << entity->getName();
+            EXPECT_EQ(read->getName(), entity->getName());
+            EXPECT_EQ(read->getElements().size(), entity->getElements().size()) << entity->getName();
+        }
     }
 }
 
+
 TEST(ExternalReaders, CheckMeshAcceptsOurPolyMesh)
 {
-    ASSERT_FALSE(openFoamBashrc().empty()) << "OpenFOAM is not installed (scripts/setup installs it)";
-    TemporaryFolder folder;
-    fs::path caseFolder = folder.path() / "box";
-    fs::create_directories(caseFolder);
-
     auto mesh = fixtures::tetrahedralBox(3, 0.25);
-    mesh->exportMesh((caseFolder / "constant").string(), "OF", 0);
-
-    std::string log = runCheckMesh(caseFolder);
+    std::string log = checkMeshReport(*mesh);
     EXPECT_NE(log.find("\nMesh OK.\n"), std::string::npos) << log;
-    EXPECT_TRUE(std::regex_search(log, std::regex("cells: +162\n"))) << log;
+    EXPECT_TRUE(reports(log, "cells: +162\n")) << log;
     for (int p = 1; p <= 6; ++p)
-        EXPECT_TRUE(std::regex_search(log, std::regex("\n +Face_" + std::to_string(p) + " +18 +16 +ok")))
-            << "patch Face_" << p << "\n"
-            << log;
+        EXPECT_TRUE(reports(log, "\n +Face_" + std::to_string(p) + " +18 +16 +ok")) << "patch Face_" << p << "\n"
+                                                                                    << log;
+}
+
+TEST(ExternalReaders, CheckMeshAcceptsCellsOfEveryKind)
+{
+    auto mesh = fixtures::hybridBlock();
+    std::string log = checkMeshReport(*mesh);
+    EXPECT_NE(log.find("\nMesh OK.\n"), std::string::npos) << log;
+    for (const char* count : {"hexahedra: +1\n", "prisms: +2\n", "pyramids: +6\n", "tetrahedra: +1\n"})
+        EXPECT_TRUE(reports(log, count)) << count << "\n" << log;
+}
+
+TEST(ExternalReaders, CheckMeshShowsOneCellZonePerSolid)
+{
+    auto mesh = fixtures::tetrahedralBoxOfSolids(4, 3);
+    std::string log = checkMeshReport(*mesh);
+    EXPECT_NE(log.find("\nMesh OK.\n"), std::string::npos) << log;
+    EXPECT_TRUE(reports(log, "cells: +384\n")) << log;
+    EXPECT_TRUE(reports(log, "cell zones: +3\n")) << log;
+    // Cube columns 0, 1 | 2 | 3 of 16 cubes of 6 tetrahedra each.
+    EXPECT_TRUE(reports(log, "\n +Solid_1 +192 ")) << log;
+    EXPECT_TRUE(reports(log, "\n +Solid_2 +96 ")) << log;
+    EXPECT_TRUE(reports(log, "\n +Solid_3 +96 ")) << log;
+}
+
+TEST(ExternalReaders, MeshFarFromTheOriginStaysValid)
+{
+    // Neighbouring nodes differ in the seventh digit: gmsh must see no
+    // duplicate nodes, checkMesh no inverted cells.
+    auto mesh = fixtures::tetrahedralBox(3, 0.1, 100000.0);
+    TemporaryFolder folder;
+    std::string file = (folder.path() / "far.msh").string();
+    mesh->exportMesh(file, "GMSH", Gmsh_IO::QuotedNamesFlag);
+    GmshCheckReport gmsh = runGmshCheck(file);
+    EXPECT_EQ(gmsh.nodes, 64) << gmsh.firstComplaints;
+    EXPECT_EQ(gmsh.complaintCount, 0) << gmsh.firstComplaints;
+    std::string log = checkMeshReport(*mesh);
+    EXPECT_NE(log.find("\nMesh OK.\n"), std::string::npos) << log;
 }

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 using fixtures::addElement;
 using fixtures::addNode;
@@ -78,12 +80,12 @@ TEST(GmshWriter, TextLayoutIsExact)
                                  "$Elements\n1\n1 2 2 1 1 1 2 3 \n$EndElements");
 }
 
-TEST(GmshWriter, CoordinatesHaveSixSignificantDigits)
+TEST(GmshWriter, CoordinatesAreWrittenInTheirShortestRoundTripForm)
 {
-    auto mesh = oneTriangle({{0.123456789, 1234567, 0.00001}, {-2.5, 1e-300, 100000}, {0.1, 1e21, -0.0}});
+    auto mesh = oneTriangle({{0.123456789, 1234567, 0.00001}, {-2.5, 1e-300, 100000.00000000001}, {0.1, 1e21, -0.0}});
     std::string text = written(*mesh, 0);
-    EXPECT_NE(text.find("\n1 0.123457 1.23457e+06 1e-05\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\n2 -2.5 1e-300 100000\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n1 0.123456789 1234567 1e-05\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n2 -2.5 1e-300 100000.00000000001\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\n3 0.1 1e+21 -0\n"), std::string::npos) << text;
 }
 
@@ -103,11 +105,28 @@ TEST(GmshWriter, MeshWithoutElementsEndsWithAnEmptyElementSection)
                     "$Nodes\n0\n$EndNodes\n$Elements\n0\n$EndElements");
 }
 
-TEST(GmshWriter, QuotedNamesFlagQuotesPhysicalNames)
+TEST(GmshWriter, QuotedNamesFlagWritesFormat22WithDimensions)
 {
+    // Dimensions from the elements (a volume element on an entity of no
+    // real shape), else from the entity's shape; quotes inside names become
+    // single ones.
     auto mesh = oneTriangle({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
-    EXPECT_NE(written(*mesh, Gmsh_IO::QuotedNamesFlag).find("\n1\n1 \"Face_1\"\n$EndPhysicalNames\n"),
-              std::string::npos);
+    fixtures::addNode(*mesh, 0, 0, 1);
+    auto body = std::make_shared<MeshEntity>("Body \"A\"", 2);
+    mesh->addEntity(body);
+    addElement(*mesh, TETRA, {1, 2, 3, 4}, body);
+    mesh->addEntity(fixtures::edgeEntity("Edge without elements", 3));
+    mesh->addEntity(std::make_shared<MeshEntity>("Corner", 4));
+
+    const std::string start = "$MeshFormat\n2.2 0 8\n$EndMeshFormat\n$PhysicalNames\n4\n2 1 \"Face_1\"\n"
+                              "3 2 \"Body 'A'\"\n1 3 \"Edge without elements\"\n0 4 \"Corner\"\n$EndPhysicalNames\n$Nodes\n";
+    EXPECT_EQ(written(*mesh, Gmsh_IO::QuotedNamesFlag).substr(0, start.size()), start);
+    std::string binary = written(*mesh, Gmsh_IO::BinaryFlag | Gmsh_IO::QuotedNamesFlag);
+    EXPECT_EQ(binary.substr(0, 20), "$MeshFormat\n2.2 1 8\n");
+    EXPECT_NE(binary.find("$PhysicalNames\n4 \n2 1 \"Face_1\"\n3 2 \"Body 'A'\"\n"), std::string::npos);
+    // Without the flag: this module's own layout.
+    EXPECT_NE(written(*mesh, Gmsh_IO::BinaryFlag).find("$MeshFormat\n2 1 8\n"), std::string::npos);
+    EXPECT_NE(written(*mesh, 0).find("$PhysicalNames\n4\n1 Face_1\n2 Body \"A\"\n"), std::string::npos);
 }
 
 TEST(GmshWriter, BinaryVariantGroupsElementsByType)
@@ -161,16 +180,48 @@ TEST(GmshWriter, BinaryVariantGroupsElementsByType)
     EXPECT_EQ(in.at, data.size());
 }
 
-TEST(GmshWriter, UnwritablePathIsReportedInBothVariants)
+TEST(GmshWriter, UnwritablePathIsReportedWithThePathInBothVariants)
 {
     ScopedTempFolder temp;
     auto mesh = oneTriangle({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
-    for (std::uint8_t flags : {0, 1}) {
-        try {
-            mesh->exportMesh(temp.str() + "/missing/folder/out.msh", "GMSH", flags);
-            ADD_FAILURE() << "no exception for flags " << int(flags);
-        } catch (const tavin_exception& e) {
-            EXPECT_STREQ(e.what(), "Mesh file cannot be opened");
+    std::string file = temp.str() + "/file";
+    std::ofstream(file) << "not a folder";
+    // A missing folder, a file where a folder should be, and a folder no
+    // file can be made in (even by root).
+    for (const std::string& path : {temp.str() + "/missing/folder/out.msh", file + "/out.msh", std::string("/proc/out.msh")}) {
+        for (std::uint8_t flags : {0, 1}) {
+            try {
+                mesh->exportMesh(path, "GMSH", flags);
+                ADD_FAILURE() << "no exception for " << path << " with flags " << int(flags);
+            } catch (const tavin_exception& e) {
+                EXPECT_EQ(std::string(e.what()).rfind("Mesh file cannot be opened: " + path + " (", 0), 0u) << e.what();
+            }
         }
     }
+}
+
+TEST(GmshWriter, FailedExportLeavesThePreviousFileWhole)
+{
+    TemporaryFolder folder;
+    ScopedTempFolder temp;
+    std::string path = folder.str() + "/out.msh";
+    auto good = fixtures::twoTetrahedra();
+    good->exportMesh(path, "GMSH", 0);
+    const std::string before = readTextFile(path);
+
+    // An element whose entity mesh is gone cannot be written; the writer
+    // finds out after the nodes.
+    auto bad = fixtures::twoTetrahedra();
+    auto stray = fixtures::faceEntity("Stray", 9);
+    addElement(*bad, TRI, {1, 2, 3}, stray);
+    stray.reset();
+    for (std::uint8_t flags : {0, 1}) {
+        EXPECT_THROW(bad->exportMesh(path, "GMSH", flags), tavin_exception);
+        EXPECT_EQ(readTextFile(path), before);
+    }
+    // Nothing is left beside it either.
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"out.msh"});
 }

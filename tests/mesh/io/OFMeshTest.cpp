@@ -1,5 +1,7 @@
-// The OpenFOAM polyMesh writer: file layout, face table, patches, order and
-// orientation.
+// The OpenFOAM polyMesh writer: file layout, face table of every cell kind,
+// patches, cell zones, order and orientation, coordinates, and failures that
+// leave a previous polyMesh whole. checkMesh reads the results in
+// ExternalReadersTest.
 #include "mesh/model/Mesh.h"
 
 #include "tavin_exception.h"
@@ -10,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <map>
 #include <cmath>
 #include <sstream>
 
@@ -105,6 +109,41 @@ struct PolyMesh
         return c;
     }
 };
+
+// The zones of a cellZones file: name and cell labels.
+std::vector<std::pair<std::string, std::vector<int>>> cellZones(const std::filesystem::path& file)
+{
+    std::vector<std::pair<std::string, std::vector<int>>> zones;
+    std::istringstream in(readTextFile(file));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    auto open = std::find(lines.begin(), lines.end(), "(");
+    if (open == lines.end())
+        return zones;
+    lines.erase(lines.begin(), open + 1);
+    for (std::size_t i = 0; i + 5 < lines.size();) {
+        std::pair<std::string, std::vector<int>> zone{lines[i], {}};
+        EXPECT_EQ(lines[i + 2], "    type cellZone;");
+        EXPECT_EQ(lines[i + 3], "    cellLabels List<label>");
+        std::size_t count = std::stoul(lines[i + 4]);
+        for (std::size_t k = 0; k < count; ++k)
+            zone.second.push_back(std::stoi(lines[i + 6 + k]));
+        zones.push_back(zone);
+        i += 6 + count + 3; // ")", ";", "}"
+    }
+    return zones;
+}
+
+// Names of what a folder holds.
+std::vector<std::string> namesIn(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 class OFMesh : public testing::Test
 {
@@ -272,14 +311,14 @@ TEST_F(OFMesh, WithoutASolidEntityEveryVolumeElementIsACell)
     // geometry, so not a solid): no name is passed to the writer.
     auto mesh = std::make_shared<Mesh>();
     fixtures::addTwoTetrahedraNodes(*mesh);
-    addNode(*mesh, 7, 7, 7); // used by no cell: still a point
+    addNode(*mesh, 7, 7, 7); // used by no cell: no point (OpenFOAM refuses unused points)
     auto body = std::make_shared<MeshEntity>("Body", 1);
     mesh->addEntity(body);
     addElement(*mesh, TETRA, {1, 2, 3, 4}, body);
     addElement(*mesh, TETRA, {1, 3, 2, 5}, body);
     PolyMesh poly = exported(*mesh);
     EXPECT_EQ(poly.cellCount(), 2);
-    EXPECT_EQ(poly.points.size(), 6u);
+    EXPECT_EQ(poly.points.size(), 5u);
     ASSERT_EQ(poly.patches.size(), 1u);
     EXPECT_EQ(poly.patches[0].name, "defaultFaces");
     EXPECT_EQ(poly.patches[0].size, 6);
@@ -303,10 +342,147 @@ TEST_F(OFMesh, PatchNamesAreMadeOpenFoamWords)
     EXPECT_EQ(names, (std::vector<std::string>{"_Inlet_", "Inlet__", "Face_1"}));
 }
 
+TEST_F(OFMesh, MeshWithoutVolumeElementsIsRefused)
+{
+    auto surface = fixtures::triangleSurface();
+    try {
+        surface->exportMesh(folder.str(), "OF", 0);
+        ADD_FAILURE() << "a polyMesh without cells was written";
+    } catch (const tavin_exception& e) {
+        EXPECT_EQ(std::string(e.what()), "No volume elements to write as OpenFOAM cells: " + folder.str());
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
 TEST_F(OFMesh, FaceSharedByThreeCellsIsRefused)
 {
     auto mesh = fixtures::twoTetrahedra();
     addNode(*mesh, 0.2, 0.2, 2);
     addElement(*mesh, TETRA, {1, 2, 3, 6}, mesh->getEntityByName("Solid_1"));
     EXPECT_THROW(mesh->exportMesh(folder.str(), "OF", 0), tavin_exception);
+}
+
+TEST_F(OFMesh, CellsOfEveryKindAreClosedAndOutward)
+{
+    auto mesh = fixtures::hybridBlock();
+    PolyMesh poly = exported(*mesh);
+    EXPECT_EQ(poly.cellCount(), 10);
+    EXPECT_EQ(poly.faces.size(), 34u);
+    EXPECT_EQ(poly.neighbour.size(), 16u);
+    EXPECT_EQ(poly.points.size(), 18u);
+    ASSERT_EQ(poly.patches.size(), 3u);
+    EXPECT_EQ(poly.patches[0].name, "Inlet");
+    EXPECT_EQ(poly.patches[0].size, 1);
+    EXPECT_EQ(poly.patches[1].name, "Outlet");
+    EXPECT_EQ(poly.patches[1].size, 1);
+    EXPECT_EQ(poly.patches[2].name, "defaultFaces");
+    EXPECT_EQ(poly.patches[2].size, 16);
+    // Quadrangles: the six pyramid bases, the hexahedron's five others, four
+    // more prism sides.
+    auto quads = std::count_if(poly.faces.begin(), poly.faces.end(), [](const auto& f) { return f.size() == 4; });
+    EXPECT_EQ(quads, 6 + 5 + 4);
+    expectClosedOutwardCells(poly);
+}
+
+TEST_F(OFMesh, EverySolidIsACellZone)
+{
+    auto mesh = fixtures::hybridBlock();
+    mesh->exportMesh(folder.str(), "OF", 0);
+    auto zones = cellZones(folder.path() / "polyMesh" / "cellZones");
+    ASSERT_EQ(zones.size(), 2u);
+    EXPECT_EQ(zones[0].first, "Solid_1");
+    EXPECT_EQ(zones[0].second, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(zones[1].first, "Solid_2");
+    EXPECT_EQ(zones[1].second, (std::vector<int>{7, 8, 9}));
+    EXPECT_NE(readTextFile(folder.path() / "polyMesh" / "cellZones").find("\t\tclass\t\tregIOobject;\n"),
+              std::string::npos);
+
+    // Without solid entities every volume element is a cell, zoned by entity.
+    auto read = std::make_shared<Mesh>();
+    std::string file = folder.str() + "/hybrid.msh";
+    mesh->exportMesh(file, "GMSH", 0);
+    read->importMesh(file, "GMSH", 0);
+    read->exportMesh(folder.str(), "OF", 0);
+    EXPECT_EQ(cellZones(folder.path() / "polyMesh" / "cellZones"), zones);
+}
+
+TEST_F(OFMesh, SecondOrderTetrahedraAreWrittenByTheirCorners)
+{
+    auto mesh = std::make_shared<Mesh>();
+    fixtures::addTwoTetrahedraNodes(*mesh);
+    auto solid = fixtures::solidEntity("Solid_1", 1);
+    mesh->addEntity(solid);
+    auto mid = [&mesh](int a, int b) {
+        auto p = mesh->getNode(a)->getCoordinates();
+        auto q = mesh->getNode(b)->getCoordinates();
+        return addNode(*mesh, (p[0] + q[0]) / 2, (p[1] + q[1]) / 2, (p[2] + q[2]) / 2)->getId();
+    };
+    // Gmsh's edge order of the 10-node tetrahedron: 01, 12, 20, 03, 23, 13.
+    for (const std::vector<int>& t : {std::vector<int>{1, 2, 3, 4}, std::vector<int>{1, 3, 2, 5}}) {
+        std::vector<int> ids = t;
+        for (auto [a, b] : {std::pair{0, 1}, {1, 2}, {2, 0}, {0, 3}, {2, 3}, {1, 3}})
+            ids.push_back(mid(t[static_cast<std::size_t>(a)], t[static_cast<std::size_t>(b)]));
+        addElement(*mesh, TETRA2, ids, solid);
+    }
+    PolyMesh poly = exported(*mesh);
+    EXPECT_EQ(poly.cellCount(), 2);
+    EXPECT_EQ(poly.faces.size(), 7u);
+    EXPECT_EQ(poly.neighbour, (std::vector<int>{1}));
+    EXPECT_EQ(poly.points.size(), 5u); // the corners only
+    expectClosedOutwardCells(poly);
+}
+
+TEST_F(OFMesh, PointsSurviveBitForBitFarFromTheOrigin)
+{
+    auto mesh = fixtures::tetrahedralBox(2, 0.1, 100000.0);
+    PolyMesh poly = exported(*mesh);
+    ASSERT_EQ(poly.points.size(), mesh->getNodeCount());
+    for (std::size_t p = 0; p < poly.points.size(); ++p) {
+        auto expected = mesh->getNode(static_cast<int>(p) + 1)->getCoordinates();
+        EXPECT_EQ((std::vector<double>{poly.points[p][0], poly.points[p][1], poly.points[p][2]}), expected) << p;
+    }
+    expectClosedOutwardCells(poly);
+}
+
+TEST_F(OFMesh, FailedExportLeavesThePreviousPolyMeshWhole)
+{
+    auto good = fixtures::twoTetrahedra();
+    good->exportMesh(folder.str(), "OF", 0);
+    std::map<std::string, std::string> before;
+    for (const std::string& name : namesIn(folder.path() / "polyMesh"))
+        before[name] = readTextFile(folder.path() / "polyMesh" / name);
+
+    auto bad = fixtures::twoTetrahedra();
+    addNode(*bad, 0.2, 0.2, 2);
+    addElement(*bad, TETRA, {1, 2, 3, 6}, bad->getEntityByName("Solid_1"));
+    EXPECT_THROW(bad->exportMesh(folder.str(), "OF", 0), tavin_exception);
+
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"polyMesh"});
+    for (const auto& [name, text] : before)
+        EXPECT_EQ(readTextFile(folder.path() / "polyMesh" / name), text) << name;
+
+    // A later good export replaces the folder whole.
+    fixtures::hybridBlock()->exportMesh(folder.str(), "OF", 0);
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"polyMesh"});
+    EXPECT_EQ(PolyMesh(folder.path() / "polyMesh").cellCount(), 10);
+}
+
+TEST_F(OFMesh, FoldersThatCannotBeWrittenAreNamed)
+{
+    auto mesh = fixtures::twoTetrahedra();
+    struct Case
+    {
+        std::string path;
+        std::string message;
+    };
+    for (const Case& c : {Case{folder.str() + "/missing/case", "OpenFOAM case folder cannot be created: " +
+                                                                    folder.str() + "/missing/case ("},
+                          Case{"/proc", "polyMesh folder cannot be written: /proc/polyMesh ("}}) {
+        try {
+            mesh->exportMesh(c.path, "OF", 0);
+            ADD_FAILURE() << c.path;
+        } catch (const tavin_exception& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+        }
+    }
 }

@@ -9,6 +9,7 @@
 #include <gp_Pnt.hxx>
 
 #include <array>
+#include <map>
 #include <utility>
 
 namespace fixtures {
@@ -80,6 +81,7 @@ struct BoxBuilder
 {
     int n;
     double size;
+    double offset;
     Mesh& mesh;
 
     int id(int i, int j, int k) const { return 1 + i + (n + 1) * (j + (n + 1) * k); }
@@ -90,7 +92,7 @@ struct BoxBuilder
         for (int k = 0; k <= n; ++k)
             for (int j = 0; j <= n; ++j)
                 for (int i = 0; i <= n; ++i)
-                    addNode(mesh, i * size, j * size, k * size);
+                    addNode(mesh, offset + i * size, offset + j * size, offset + k * size);
     }
 
     double signedVolume(const std::array<int, 4>& t) const
@@ -159,7 +161,11 @@ struct BoxBuilder
 
 } // namespace
 
-std::shared_ptr<Mesh> tetrahedralBox(int n, double size)
+namespace {
+
+// The box of tetrahedralBox with its cubes in slabs along x, one solid each
+// ("Solid_1", "Solid_2", ... with ids 7, 8, ...).
+std::shared_ptr<Mesh> boxOfSolids(int n, double size, double offset, int solidCount)
 {
     auto mesh = std::make_shared<Mesh>();
     std::vector<std::shared_ptr<MeshEntity>> faces;
@@ -167,18 +173,33 @@ std::shared_ptr<Mesh> tetrahedralBox(int n, double size)
         faces.push_back(faceEntity("Face_" + std::to_string(f), f));
         mesh->addEntity(faces.back());
     }
-    auto solid = solidEntity("Solid_1", 7);
-    mesh->addEntity(solid);
+    std::vector<std::shared_ptr<MeshEntity>> solids;
+    for (int s = 1; s <= solidCount; ++s) {
+        solids.push_back(solidEntity("Solid_" + std::to_string(s), 6 + s));
+        mesh->addEntity(solids.back());
+    }
 
-    BoxBuilder box{n, size, *mesh};
+    BoxBuilder box{n, size, offset, *mesh};
     box.addNodes();
     mesh->reserveElements(12 * n * n + 6 * n * n * n);
     box.addBoundary(faces);
     for (int k = 0; k < n; ++k)
         for (int j = 0; j < n; ++j)
             for (int i = 0; i < n; ++i)
-                box.addCube(i, j, k, solid);
+                box.addCube(i, j, k, solids[static_cast<std::size_t>(i * solidCount / n)]);
     return mesh;
+}
+
+} // namespace
+
+std::shared_ptr<Mesh> tetrahedralBox(int n, double size, double offset)
+{
+    return boxOfSolids(n, size, offset, 1);
+}
+
+std::shared_ptr<Mesh> tetrahedralBoxOfSolids(int n, int solids)
+{
+    return boxOfSolids(n, 1.0, 0.0, solids);
 }
 
 std::shared_ptr<Mesh> triangleSurface()
@@ -200,6 +221,69 @@ std::shared_ptr<Mesh> triangleSurface()
         addElement(*mesh, LINE, {e + 1, (e + 1) % 4 + 1}, edges[static_cast<std::size_t>(e)]);
     for (int e = 0; e < 4; ++e)
         addElement(*mesh, TRI, {e + 1, (e + 1) % 4 + 1, 5}, face);
+    return mesh;
+}
+
+
+namespace {
+
+// Nodes by position, each made once.
+struct NodeGrid
+{
+    Mesh& mesh;
+    std::map<std::array<double, 3>, int> ids;
+
+    int at(double x, double y, double z)
+    {
+        auto [found, added] = ids.emplace(std::array<double, 3>{x, y, z}, 0);
+        if (added)
+            found->second = addNode(mesh, x, y, z)->getId();
+        return found->second;
+    }
+};
+
+} // namespace
+
+std::shared_ptr<Mesh> hybridBlock()
+{
+    auto mesh = std::make_shared<Mesh>();
+    auto first = solidEntity("Solid_1", 1);
+    auto second = solidEntity("Solid_2", 2);
+    auto inlet = faceEntity("Inlet", 3);
+    auto outlet = faceEntity("Outlet", 4);
+    for (const auto& entity : std::vector<std::shared_ptr<MeshEntity>>{first, second, inlet, outlet})
+        mesh->addEntity(entity);
+    NodeGrid grid{*mesh, {}};
+    int centre = grid.at(0.5, 0.5, 0.5);
+
+    // The cube's sides, each listed counter-clockwise seen from the centre's
+    // far side, so that its normal points at the centre (the apex).
+    const double sides[6][4][3] = {
+        {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 0, 1}, {0, 1, 1}, {1, 1, 1}, {1, 0, 1}},
+        {{0, 0, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}}, {{1, 0, 0}, {1, 0, 1}, {1, 1, 1}, {1, 1, 0}},
+        {{0, 0, 0}, {0, 0, 1}, {1, 0, 1}, {1, 0, 0}}, {{0, 1, 0}, {1, 1, 0}, {1, 1, 1}, {0, 1, 1}}};
+    for (const auto& side : sides) {
+        std::vector<int> pyramid;
+        for (const auto& corner : side)
+            pyramid.push_back(grid.at(corner[0], corner[1], corner[2]));
+        pyramid.push_back(centre);
+        addElement(*mesh, PYRA, pyramid, first);
+    }
+    addElement(*mesh, HEXA,
+               {grid.at(1, 0, 0), grid.at(2, 0, 0), grid.at(2, 1, 0), grid.at(1, 1, 0), grid.at(1, 0, 1),
+                grid.at(2, 0, 1), grid.at(2, 1, 1), grid.at(1, 1, 1)},
+               first);
+    addElement(*mesh, PRISM,
+               {grid.at(2, 0, 0), grid.at(3, 0, 0), grid.at(2, 1, 0), grid.at(2, 0, 1), grid.at(3, 0, 1),
+                grid.at(2, 1, 1)},
+               second);
+    addElement(*mesh, PRISM,
+               {grid.at(3, 0, 0), grid.at(3, 1, 0), grid.at(2, 1, 0), grid.at(3, 0, 1), grid.at(3, 1, 1),
+                grid.at(2, 1, 1)},
+               second);
+    addElement(*mesh, TETRA, {grid.at(2, 0, 1), grid.at(3, 0, 1), grid.at(2, 1, 1), grid.at(2.3, 0.3, 2)}, second);
+    addElement(*mesh, QUAD, {grid.at(0, 0, 0), grid.at(0, 1, 0), grid.at(0, 1, 1), grid.at(0, 0, 1)}, inlet);
+    addElement(*mesh, QUAD, {grid.at(3, 0, 0), grid.at(3, 1, 0), grid.at(3, 1, 1), grid.at(3, 0, 1)}, outlet);
     return mesh;
 }
 

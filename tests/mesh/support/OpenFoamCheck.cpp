@@ -1,6 +1,8 @@
 #include "OpenFoamCheck.h"
 
 #include "GmshCheck.h"
+#include "common/TestSupport.h"
+#include "mesh/model/Mesh.h"
 
 #include <fstream>
 
@@ -47,4 +49,14 @@ std::string runCheckMesh(const fs::path& caseFolder)
     writeDictionary(caseFolder / "system" / "fvSolution", "fvSolution", "");
     return runCommand("bash -c 'source \"" + bashrc + "\" >/dev/null 2>&1; checkMesh -case \"" + caseFolder.string()
                       + "\"'");
+}
+
+std::string checkMeshReport(Mesh& mesh)
+{
+    if (openFoamBashrc().empty())
+        return "OpenFOAM is not installed (scripts/setup installs it)";
+    TemporaryFolder folder;
+    fs::create_directories(folder.path() / "case");
+    mesh.exportMesh((folder.path() / "case" / "constant").string(), "OF", 0);
+    return runCheckMesh(folder.path() / "case");
 }
