@@ -4,11 +4,15 @@
 #include "app/StreamCapture.h"
 #include "mesh/model/Mesh.h"
 #include "topology/ShapeAlgorithms/CadFiles.h"
-#include "topology/ShapeAlgorithms/ShapeFusion.h"
+#include "topology/ShapeAlgorithms/ShapePreparation.h"
+#include "topology/TopoEntity.h"
 #include "topology/description/GeometryData.h"
 
-#include <TopExp_Explorer.hxx>
+#include <BRep_Builder.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <TopoDS_Compound.hxx>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -39,18 +43,11 @@ TopoDS_Shape readShape(const std::string& path, InputKind kind)
     }
 }
 
-// The dimension of the highest sub-shapes: 3 with a solid, 2 with a face, 1
-// with an edge, else 0. Unlike the entities' dimension rule this looks into
-// shells and compsolids, which CAD files hand over for surface models.
+// The dimension of the highest sub-shapes (TopoEntity's rule, which looks
+// into the shells and compsolids CAD files hand over), 0 for no shape.
 int contentDimension(const TopoDS_Shape& shape)
 {
-    if (shape.IsNull())
-        return 0;
-    for (const auto& [type, dimension] : {std::pair{TopAbs_SOLID, 3}, std::pair{TopAbs_FACE, 2},
-                                          std::pair{TopAbs_EDGE, 1}})
-        if (TopExp_Explorer(shape, type).More())
-            return dimension;
-    return 0;
+    return shape.IsNull() ? 0 : TopoEntity::dimensionOf(shape);
 }
 
 TopAbs_ShapeEnum partTypeOf(int dimension)
@@ -81,17 +78,20 @@ TopoDS_Shape readCadInputs(const std::vector<std::string>& paths, const std::vec
         shapes.push_back(readCadInput(paths[i], kinds[i]));
         dimension = std::max(dimension, contentDimension(shapes.back()));
     }
-    TopTools_ListOfShape parts;
+    TopTools_IndexedMapOfShape parts;
     for (const auto& shape : shapes)
-        for (TopExp_Explorer explorer(shape, partTypeOf(dimension)); explorer.More(); explorer.Next())
-            parts.Append(explorer.Current());
+        TopExp::MapShapes(shape, partTypeOf(dimension), parts);
     if (parts.Extent() == 1)
-        return parts.First();
+        return parts(1);
+    BRep_Builder builder;
+    TopoDS_Compound collected;
+    builder.MakeCompound(collected);
+    for (int i = 1; i <= parts.Extent(); ++i)
+        builder.Add(collected, parts(i));
     try {
-        return glueShapes(parts);
+        return prepareForMeshing(collected);
     } catch (const std::exception& error) {
-        throw CommandError::failure("the parts of the input could not be glued together: "
-                                    + std::string(error.what()));
+        throw CommandError::failure("the parts of the input could not be joined: " + std::string(error.what()));
     }
 }
 

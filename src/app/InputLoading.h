@@ -14,12 +14,13 @@ class Mesh;
 // Reading the inputs of the command. Every failure is a CommandError (status
 // 1) whose message names the file.
 
-// One shape of the CAD files (kinds as checkInputs gave them). The solids of
-// every file (or, when no file holds a solid, the faces, also those of a
-// surface model's shell; else the edges) are collected; one of them is returned as it is, several are glued into one
-// compound in which touching parts share their faces (or edges), so that
-// their meshes conform. Lower-dimensional leftovers (a loose face beside
-// solids) are left out.
+// One shape of the CAD files (kinds as checkInputs gave them). The distinct
+// solids of every file (or, when no file holds a solid, the faces, also
+// those of a surface model's shell; else the edges) are collected; one of
+// them is returned as it is, several are made ready for a conforming mesh
+// (prepareForMeshing: touching parts glued so that they share their faces,
+// faces sewn along their common edges). Lower-dimensional leftovers (a loose
+// face beside solids) are left out.
 TopoDS_Shape readCadInputs(const std::vector<std::string>& paths, const std::vector<InputKind>& kinds);
 
 // The shape of one CAD file; throws when nothing (no edge, face or solid)

@@ -11,6 +11,7 @@
 #include "topology/description/GeometryData.h"
 
 #include <BRep_Builder.hxx>
+#include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS_Compound.hxx>
@@ -86,6 +87,9 @@ std::shared_ptr<Mesh> failuresReported(Step step)
         return step();
     } catch (const CommandError&) {
         throw;
+    } catch (const Standard_Failure& failure) {
+        throw CommandError::failure(std::string("meshing failed: ") + failure.DynamicType()->Name() + " "
+                                    + failure.GetMessageString());
     } catch (const std::exception& error) {
         throw CommandError::failure(std::string("meshing failed: ") + error.what());
     } catch (const char* error) {

@@ -158,21 +158,23 @@ int TopoEntity::dimensionOf(const TopoDS_Shape& shape)
 {
     switch (shape.ShapeType()) {
     case TopAbs_EDGE:
-    case TopAbs_WIRE:
         return 1;
     case TopAbs_FACE:
         return 2;
     case TopAbs_SOLID:
         return 3;
-    case TopAbs_COMPOUND:
+    case TopAbs_VERTEX:
+        return 0;
+    default:
+        // Containers (compound, compsolid, shell, wire) are as high as the
+        // highest piece inside them: a shell of a surface model is meshed
+        // as faces, a wire as edges.
         if (TopExp_Explorer(shape, TopAbs_SOLID).More())
             return 3;
         if (TopExp_Explorer(shape, TopAbs_FACE).More())
             return 2;
         if (TopExp_Explorer(shape, TopAbs_EDGE).More())
             return 1;
-        return 0;
-    default:
         return 0;
     }
 }

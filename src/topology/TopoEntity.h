@@ -80,9 +80,10 @@ public:
     // written; a failed write raises too.
     void saveBrep(const std::string& directory);
 
-    // The dimension rule: edge and wire 1, face 2, solid 3, compound the
-    // highest of 3 (has a solid), 2 (a face), 1 (an edge), else 0; compsolid,
-    // shell, vertex and generic shapes 0.
+    // The dimension rule: edge 1, face 2, solid 3, vertex 0; a container
+    // (compound, compsolid, shell, wire) the highest of 3 (holds a solid),
+    // 2 (a face), 1 (an edge), else 0. So a shell or a compound of faces is
+    // two-dimensional and a wire one-dimensional.
     static int dimensionOf(const TopoDS_Shape& shape);
 
 private:

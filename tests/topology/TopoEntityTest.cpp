@@ -60,6 +60,8 @@ TEST(TopoEntity, DimensionAndKindFollowTheShapeType)
     BRep_Builder builder;
     builder.MakeCompSolid(compsolid);
     builder.Add(compsolid, solid);
+    TopoDS_CompSolid emptyCompSolid;
+    builder.MakeCompSolid(emptyCompSolid);
     struct Case
     {
         const char* what;
@@ -72,9 +74,10 @@ TEST(TopoEntity, DimensionAndKindFollowTheShapeType)
         {"wire", firstSubShape(solid, TopAbs_WIRE), 1, TopoEntity::EDGE},
         {"face", face, 2, TopoEntity::FACE},
         {"solid", solid, 3, TopoEntity::SOLID},
-        {"shell", firstSubShape(solid, TopAbs_SHELL), 0, TopoEntity::UNDEFINED},
+        {"shell", firstSubShape(solid, TopAbs_SHELL), 2, TopoEntity::FACE},
         {"vertex", vertex(0, 0, 0), 0, TopoEntity::UNDEFINED},
-        {"compsolid", compsolid, 0, TopoEntity::UNDEFINED},
+        {"compsolid", compsolid, 3, TopoEntity::SOLID},
+        {"empty compsolid", emptyCompSolid, 0, TopoEntity::UNDEFINED},
         {"empty compound", compound({}), 0, TopoEntity::UNDEFINED},
         {"box and loose face", compound({face, solid}), 3, TopoEntity::SOLID},
         {"face and edge", compound({edge, face}), 2, TopoEntity::FACE},

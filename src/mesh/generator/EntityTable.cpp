@@ -51,6 +51,7 @@ EntityTable::Row EntityTable::add(const std::shared_ptr<TopoEntity>& entity,
     dimensions.push_back(dimension);
     byKey.emplace(std::make_pair(dimension, id), row);
     byName[entity->getName()].push_back(row);
+    bindShape(entity->getShape(), row);
     return row;
 }
 
@@ -79,6 +80,24 @@ std::optional<EntityTable::Row> EntityTable::findByNetgenNumber(int dimension, i
     if (numbers == byNetgenNumber.end())
         return std::nullopt;
     return lookUp(numbers->second, number);
+}
+
+std::optional<EntityTable::Row> EntityTable::findByShape(const TopoDS_Shape& shape) const
+{
+    if (shape.IsNull())
+        return std::nullopt;
+    const Standard_Integer* row = byShape.Seek(shape);
+    if (!row)
+        return std::nullopt;
+    return static_cast<Row>(*row);
+}
+
+void EntityTable::bindShape(const TopoDS_Shape& shape, Row row)
+{
+    if (row >= entityList.size())
+        throw tavin_exception("EntityTable::bindShape: no row " + std::to_string(row));
+    if (!shape.IsNull() && !byShape.IsBound(shape))
+        byShape.Bind(shape, static_cast<Standard_Integer>(row));
 }
 
 std::optional<EntityTable::Row> EntityTable::resolve(int dimension, int number) const

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <TopTools_DataMapOfShapeInteger.hxx>
+#include <TopoDS_Shape.hxx>
+
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -19,8 +22,9 @@ class TopoEntity;
 // (dimension, id), read once when the row is added: an entity's id must not
 // change while a table holds it. Beside the key the table indexes its rows by
 // name and, per dimension, by the number Netgen gave the entity when it was
-// merged into the main mesh (its edge, face or solid number), so that no
-// caller scans for an entity by id, name or number.
+// merged into the main mesh (its edge, face or solid number), and by shape
+// (OCCT's identity: the same TShape at the same location, any orientation),
+// so that no caller scans for an entity by id, name, number or shape.
 //
 // Ids need not be unique. When an added row's id is already held by an
 // earlier row, the table logs one warning naming both; from then on every
@@ -56,6 +60,14 @@ public:
     std::vector<Row> allNamed(const std::string& name) const;
     // The row given that Netgen number in that dimension (setNetgenNumber).
     std::optional<Row> findByNetgenNumber(int dimension, int number) const;
+    // The row that stands for the shape: the first row added whose entity
+    // has that shape, or the row the shape was bound to (bindShape).
+    std::optional<Row> findByShape(const TopoDS_Shape& shape) const;
+
+    // Records that the row stands for the shape as well (a sub-shape of the
+    // meshed shape that the row's entity is a geometric copy of). A shape
+    // that already stands for a row keeps it.
+    void bindShape(const TopoDS_Shape& shape, Row row);
 
     // The row an element of the main Netgen mesh belongs to, from the
     // element's dimension (segment 1, surface element 2, volume element 3)
@@ -86,4 +98,6 @@ private:
     std::unordered_map<std::string, std::vector<Row>> byName;
     // Dimension -> Netgen number -> row.
     std::map<int, std::map<int, Row>> byNetgenNumber;
+    // Shape (identity) -> row.
+    TopTools_DataMapOfShapeInteger byShape;
 };

@@ -83,6 +83,8 @@ void MeshEntityRegistry::setLocalH(const std::shared_ptr<TopoEntity>& entity, ne
 
 std::shared_ptr<MeshEntity> MeshEntityRegistry::getTopoEntity(const TopoDS_Shape& shape) const
 {
+    if (const auto row = table->findByShape(shape))
+        return table->entityMeshes()[*row];
     for (const auto& entityMesh : table->entityMeshes()) {
         TopoDS_Shape candidate = entityMesh->getShape();
         if (isSameShape(shape, candidate) && haveSameMainType(shape, candidate))

@@ -43,8 +43,10 @@ public:
     // Sets the tree on every match.
     void setLocalH(const std::shared_ptr<TopoEntity>& entity, netgen::LocalH* tree);
 
-    // First entity mesh whose shape is geometrically the same as shape
-    // (isSameShape) and of the same main type; null when none.
+    // The entity mesh that stands for the shape (EntityTable::findByShape:
+    // registered with it, or bound to it); else the first entity mesh whose
+    // shape is geometrically the same as shape (isSameShape) and of the same
+    // main type; null when none.
     std::shared_ptr<MeshEntity> getTopoEntity(const TopoDS_Shape& shape) const;
     // First entity mesh of that name; throws "Could not identify entity named <name>".
     std::shared_ptr<MeshEntity> getEntityMesh(const std::string& name) const;

@@ -3,6 +3,7 @@
 // result into a Mesh in MeshCopyIn.cpp.
 #include "mesh/generator/MeshGenerator.h"
 
+#include "mesh/generator/ShapeParts.h"
 #include "mesh/model/Mesh.h"
 #include "mesh/netgen/NetgenMesh.h"
 #include "misc/ProgressReporter.h"
@@ -12,6 +13,7 @@
 #include "topology/TopoEntity.h"
 
 #include <BRep_Tool.hxx>
+#include <Standard_Failure.hxx>
 #include <TopoDS.hxx>
 
 MeshGenerator::MeshGenerator(const TopoDS_Shape& shape)
@@ -36,6 +38,7 @@ MeshGenerator::MeshGenerator(const TopoDS_Shape& shape)
     // was accepted.
     defaultParameters = std::make_shared<MeshParameters>(shape);
     netgen = std::make_shared<NetgenMesh>();
+    parts = std::make_shared<ShapeParts>(shape);
 }
 
 MeshGenerator::~MeshGenerator() = default;
@@ -44,23 +47,70 @@ bool MeshGenerator::addEntity(const std::shared_ptr<TopoEntity>& entity, bool sk
 {
     if (!entity)
         throw tavin_exception("MeshGenerator::addEntity: no entity given");
-    const TopoDS_Shape entityShape = entity->getShape();
-    if (isDegeneratedEdge(entityShape))
+    if (isDegeneratedEdge(entity->getShape()))
         return false;
-    if (!skipDuplicateCheck) {
-        for (const auto& registered : table->entities()) {
-            const TopoDS_Shape other = registered->getShape();
-            if (isSameShape(entityShape, other) && haveSameMainType(entityShape, other))
-                return false;
-        }
+    // Comparing shapes measures and triangulates them: OCCT's failures there
+    // are no std::exception.
+    try {
+        return registerEntity(entity, skipDuplicateCheck);
+    } catch (const Standard_Failure& failure) {
+        throw tavin_exception("Could not register entity " + entity->getName() + ": "
+                              + failure.DynamicType()->Name() + " " + failure.GetMessageString());
     }
+}
+
+bool MeshGenerator::registerEntity(const std::shared_ptr<TopoEntity>& entity, bool skipDuplicateCheck)
+{
+    const TopoDS_Shape entityShape = entity->getShape();
+    const std::optional<TopoDS_Shape> part = partStoodFor(entityShape);
+    if (!skipDuplicateCheck && isRegistered(entityShape, part))
+        return false;
     if (entity->getId() == 0)
         entity->setId(static_cast<int>(table->size()) + 1);
 
     auto entityMesh = std::make_shared<MeshEntity>(entityShape, entity->getName(), entity->getId());
     entityMesh->setMeshParameters(defaultParameters);
-    table->add(entity, entityMesh);
+    const EntityTable::Row row = table->add(entity, entityMesh);
+    if (part)
+        table->bindShape(*part, row);
     return true;
+}
+
+std::optional<TopoDS_Shape> MeshGenerator::partStoodFor(const TopoDS_Shape& entityShape) const
+{
+    const auto partDimension = ShapeParts::partDimension(entityShape);
+    if (!partDimension)
+        return std::nullopt;
+    if (parts->contains(entityShape))
+        return entityShape;
+    // A copy stands for the first part it equals that nothing stands for
+    // yet: of two faces lying on each other, the first copy takes the one,
+    // the second copy the other.
+    const TopTools_IndexedMapOfShape& candidates = parts->ofDimension(*partDimension);
+    std::optional<TopoDS_Shape> firstEqual;
+    for (int i = 1; i <= candidates.Extent(); ++i) {
+        if (!isSameShape(entityShape, candidates(i)))
+            continue;
+        if (!table->findByShape(candidates(i)))
+            return candidates(i);
+        if (!firstEqual)
+            firstEqual = candidates(i);
+    }
+    return firstEqual;
+}
+
+bool MeshGenerator::isRegistered(const TopoDS_Shape& entityShape, const std::optional<TopoDS_Shape>& part) const
+{
+    if (table->findByShape(entityShape))
+        return true;
+    if (part)
+        return table->findByShape(*part).has_value();
+    for (const auto& registered : table->entities()) {
+        const TopoDS_Shape other = registered->getShape();
+        if (isSameShape(entityShape, other) && haveSameMainType(entityShape, other))
+            return true;
+    }
+    return false;
 }
 
 void MeshGenerator::setDefaultParameters(const std::shared_ptr<MeshParameters>& parameters)

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@ class Mesh;
 class MeshParameters;
 class NetgenMesh;
 class ProgressReporter;
+class ShapeParts;
 class TopoEntity;
 namespace netgen {
 class LocalH;
@@ -37,9 +39,10 @@ class MeshGenerator
 {
 public:
     // Mesh mode from the shape's dimension (TopoEntity::dimensionOf): 3 -> 2
-    // (solids), 2 -> 1 (faces), 1 -> 0 (edges). Default parameters are built
-    // from the shape. A shape of dimension 0 (null, vertex, shell, compsolid)
-    // throws "Cannot initialize Mesh Generator, cannot determine type of shape".
+    // (solids), 2 -> 1 (faces: also a shell or a compound of faces), 1 -> 0
+    // (edges). Default parameters are built from the shape. A shape of
+    // dimension 0 (null, vertex, empty container) throws "Cannot initialize
+    // Mesh Generator, cannot determine type of shape".
     explicit MeshGenerator(const TopoDS_Shape& shape);
     // On a prepared geometry description: as above on its partition shape
     // (GeometryData::getPartitionShape), then every primary entity of the
@@ -55,11 +58,24 @@ public:
 
     // Registers the entity and gives it the default parameters (the shared
     // record itself). Returns false, registering nothing, for a degenerated
-    // edge and - unless skipDuplicateCheck - for a shape geometrically equal
-    // to (and of the same main type as) one already registered. An entity
-    // with id 0 gets id = number of registered entities + 1; a given id stays.
-    // The entity table keys the entity by (dimension, id) from here on (its
-    // id must not change) and warns once when another entity holds the id.
+    // edge and - unless skipDuplicateCheck - for a duplicate.
+    //
+    // Every distinct edge, face and solid of the shape (ShapeParts) needs
+    // one entity. An entity whose shape is such a part stands for it; an
+    // entity whose shape is a geometric copy of parts (isSameShape: a piece
+    // read back from a file) stands for the first of them that no entity
+    // stands for yet. A duplicate is an entity whose shape, or the part it
+    // would stand for, is already stood for; an entity that stands for no
+    // part is a duplicate when it is geometrically the same as (and of the
+    // same main type as) a registered one. So two distinct parts that lie on
+    // each other are both registered, and the counts that validateEntities
+    // compares agree.
+    //
+    // An entity with id 0 gets id = number of registered entities + 1; a
+    // given id stays. The entity table keys the entity by (dimension, id)
+    // from here on (its id must not change) and warns once when another
+    // entity holds the id. An OCCT failure while the shape is compared
+    // throws tavin_exception "Could not register entity <name>: <reason>".
     bool addEntity(const std::shared_ptr<TopoEntity>& entity, bool skipDuplicateCheck = false);
 
     // Makes the record the default and gives it to every registered entity,
@@ -115,8 +131,8 @@ public:
     std::shared_ptr<NetgenMesh> generate3DMesh(const std::shared_ptr<TopoEntity>& entity);
 
     // Throws unless every non-degenerated edge, every face and every solid of
-    // the shape is registered exactly once (by count), and no registered
-    // solid has internal faces.
+    // the shape (the parts addEntity counts) is registered exactly once (by
+    // count), and no registered solid has internal faces.
     void validateEntities() const;
 
     // With transformations recorded: caches, for each transformed entity, its
@@ -202,15 +218,25 @@ private:
     void refreshSlidMeshes(const std::shared_ptr<TopoEntity>& solid, const std::shared_ptr<NetgenMesh>& ng,
                            const std::vector<bool>& grows);
 
-    // The first registered entity of the dimension whose shape is the same
-    // as shape, given the Netgen number in that dimension; null (numbering
-    // nothing) when none.
+    // The entity that stands for the part (see addEntity): as it was
+    // registered, else the first registered entity of the dimension whose
+    // shape is the same as the part; it is given the Netgen number in that
+    // dimension. Null (numbering nothing) when none.
     std::shared_ptr<TopoEntity> numberRegistered(const TopoDS_Shape& shape, int entityDimension, int number);
     std::vector<std::shared_ptr<TopoEntity>> registeredOfDimension(int entityDimension) const;
 
     // copyMeshData against the given table instead of the generator's own
     // (refinement copies in against a copy widened by carried-over entities).
     static std::shared_ptr<Mesh> copyMeshData(const std::shared_ptr<NetgenMesh>& netgenMesh, const EntityTable& entities);
+
+    // addEntity after the degenerated-edge check.
+    bool registerEntity(const std::shared_ptr<TopoEntity>& entity, bool skipDuplicateCheck);
+    // The part of the shape an entity with this shape stands for (see
+    // addEntity); nothing for a shape that is no part nor a copy of one.
+    std::optional<TopoDS_Shape> partStoodFor(const TopoDS_Shape& entityShape) const;
+    // Whether an entity with this shape (standing for that part) would be
+    // a duplicate.
+    bool isRegistered(const TopoDS_Shape& entityShape, const std::optional<TopoDS_Shape>& part) const;
 
     // Throws "Stopped by user." when the flag is set and true.
     void checkStop() const;
@@ -225,6 +251,8 @@ private:
     std::shared_ptr<NetgenMesh> netgen;
     int meshMode = 0;
     int dimension = 1;
+    // The shape's distinct edges, faces and solids.
+    std::shared_ptr<const ShapeParts> parts;
     // The registered entities with their entity meshes and Netgen numbers;
     // entityMeshes is its face by name.
     std::shared_ptr<EntityTable> table;

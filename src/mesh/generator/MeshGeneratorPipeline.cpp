@@ -9,6 +9,7 @@
 #include "mesh/generator/MeshGenerator.h"
 
 #include "mesh/generator/CurveSegments.h"
+#include "mesh/generator/ShapeParts.h"
 #include "mesh/model/Mesh.h"
 #include "mesh/netgen/NetgenMesh.h"
 #include "misc/FileSystem.h"
@@ -32,17 +33,6 @@
 #include <utility>
 
 namespace {
-
-int countShapes(const TopoDS_Shape& shape, TopAbs_ShapeEnum type, bool skipDegenerated)
-{
-    TopTools_IndexedMapOfShape map;
-    TopExp::MapShapes(shape, type, map);
-    int count = 0;
-    for (int i = 1; i <= map.Extent(); ++i)
-        if (!skipDegenerated || !isDegeneratedEdge(map(i)))
-            ++count;
-    return count;
-}
 
 // Turns a mesh (reverses its segments, inverts its surface elements) for as
 // long as it lives and turns it back at the end, also when a merge in between
@@ -214,14 +204,13 @@ std::shared_ptr<NetgenMesh> MeshGenerator::generate1DMesh(const std::shared_ptr<
 {
     const auto geometry = makeOccGeometry(entity->getShape());
     auto ng = std::make_shared<NetgenMesh>();
-    const auto parameters = checkCurveSegments(entity, entityMeshes.getMeshParameters(entity));
-    ng->prepare(geometry, parameters);
-    ng->shareLocalH(netgen);
-
     if (const auto cached = entityMeshes.getNetgenMesh(entity)) {
+        ng->setGeometry(geometry);
         ng->Ng_MergeMesh(cached, -1);
         return ng;
     }
+    const auto parameters = checkCurveSegments(entity, entityMeshes.getMeshParameters(entity));
+    ng->prepareSharingLocalH(geometry, parameters, netgen);
     checkStop();
     ng->restrictToLocalH(entityMeshes.getLocalH(entity));
 
@@ -244,8 +233,7 @@ std::shared_ptr<NetgenMesh> MeshGenerator::generate2DMesh(const std::shared_ptr<
         throw tavin_exception("Shape of entity " + entity->getName() + " is NULL!!!");
     const auto parameters = entityMeshes.getMeshParameters(entity);
     auto ng = std::make_shared<NetgenMesh>();
-    ng->prepare(makeOccGeometry(face), parameters);
-    ng->shareLocalH(netgen);
+    ng->prepareSharingLocalH(makeOccGeometry(face), parameters, netgen);
     checkStop();
 
     if (const auto cached = entityMeshes.getNetgenMesh(entity)) {
@@ -331,8 +319,7 @@ std::shared_ptr<NetgenMesh> MeshGenerator::generate3DMesh(const std::shared_ptr<
         ng->Ng_MergeMesh(cached, -1);
         return ng;
     }
-    ng->prepare(geometry, entityMeshes.getMeshParameters(entity));
-    ng->shareLocalH(netgen);
+    ng->prepareSharingLocalH(geometry, entityMeshes.getMeshParameters(entity), netgen);
     checkStop();
 
     restrictLayerWallSizes(entity, ng);
@@ -464,9 +451,11 @@ void MeshGenerator::validateEntities() const
             break;
         }
     }
-    checkEntityCount("edges", "EDGE", countShapes(shape, TopAbs_EDGE, true), edges);
-    checkEntityCount("faces", "FACE", countShapes(shape, TopAbs_FACE, false), faces);
-    checkEntityCount("solids", "SOLID", countShapes(shape, TopAbs_SOLID, false), solids);
+    // The parts registration counts: distinct OCCT shapes, also where two
+    // lie on each other.
+    checkEntityCount("edges", "EDGE", parts->count(1), edges);
+    checkEntityCount("faces", "FACE", parts->count(2), faces);
+    checkEntityCount("solids", "SOLID", parts->count(3), solids);
     for (const auto& entity : table->entities())
         if (entity->getDimension() == 3 && hasInternalFaces(entity->getShape()))
             throw tavin_exception("Currently MeshGenerator does not support internal faces ");
@@ -508,14 +497,16 @@ void MeshGenerator::prepareTransformedMeshes()
 
 std::shared_ptr<TopoEntity> MeshGenerator::numberRegistered(const TopoDS_Shape& part, int entityDimension, int number)
 {
-    for (EntityTable::Row row = 0; row < table->size(); ++row) {
-        const auto& entity = table->entities()[row];
-        if (table->dimensionOf(row) == entityDimension && isSameShape(entity->getShape(), part)) {
-            table->setNetgenNumber(entityDimension, number, row);
-            return entity;
-        }
-    }
-    return nullptr;
+    std::optional<EntityTable::Row> found = table->findByShape(part);
+    if (found && table->dimensionOf(*found) != entityDimension)
+        found.reset();
+    for (EntityTable::Row row = 0; !found && row < table->size(); ++row)
+        if (table->dimensionOf(row) == entityDimension && isSameShape(table->entities()[row]->getShape(), part))
+            found = row;
+    if (!found)
+        return nullptr;
+    table->setNetgenNumber(entityDimension, number, *found);
+    return table->entities()[*found];
 }
 
 std::vector<std::shared_ptr<TopoEntity>> MeshGenerator::registeredOfDimension(int entityDimension) const

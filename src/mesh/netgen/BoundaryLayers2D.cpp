@@ -258,8 +258,11 @@ void growBoundaryLayers2D(const std::shared_ptr<netgen::Mesh>& mesh, netgen::OCC
     for (std::size_t i = 0; i < boundary.meshPoint.size(); ++i)
         tops.push_back(frame.to3d(layerPoint(boundary.loops, fit, int(i), heights.back())));
     auto inner = innerBoundaryMesh(mesh, boundary, tops, face, faceNumber);
-    if (!meshFace(*inner, geometry, faceNumber, 1, geometry.face_maxh[faceNumber - 1]))
-        fail("the face inside the boundary layers could not be meshed");
+    try {
+        meshFace(*inner, geometry, faceNumber, 1, geometry.face_maxh[faceNumber - 1]);
+    } catch (const std::exception& error) {
+        fail(std::string("the face inside the boundary layers could not be meshed: ") + error.what());
+    }
     const auto layers = addLayerPoints(*mesh, boundary, fit, heights, frame);
     addQuadrilaterals(*mesh, boundary.loops, layers, domain);
     copyInnerTriangles(*mesh, *inner, layers, domain, frame);

@@ -169,6 +169,26 @@ void NetgenMesh::prepare(const std::shared_ptr<netgen::OCCGeometry>& geometry, c
     runOcctGuarded([&] { netgen::OCCSetLocalMeshSize(*geometry, *mesh); });
 }
 
+void NetgenMesh::prepareSharingLocalH(const std::shared_ptr<netgen::OCCGeometry>& geometry,
+                                      const std::shared_ptr<MeshParameters>& parameters,
+                                      const std::shared_ptr<NetgenMesh>& other)
+{
+    if (!geometry || !parameters || !other)
+        throw tavin_exception("NetgenMesh::prepareSharingLocalH needs a geometry, mesh parameters and a mesh");
+    setGeometry(geometry);
+    mesh->geomtype = netgen::Mesh::GEOM_OCC;
+    applyParameters(*parameters);
+    refreshFaceMaxH(*geometry);
+    mesh->DeleteMesh();
+    // What OCCSetLocalMeshSize sets besides the tree.
+    mesh->SetGlobalH(netgen::mparam.maxh);
+    mesh->SetMinimalH(netgen::mparam.minh);
+    netgen::Array<double> domainMaxH(geometry->somap.Extent());
+    domainMaxH = netgen::mparam.maxh;
+    mesh->SetMaxHDomain(domainMaxH);
+    shareLocalH(other);
+}
+
 void NetgenMesh::setGeometry(const std::shared_ptr<netgen::OCCGeometry>& geometry)
 {
     mesh->SetGeometry(geometry);

@@ -70,6 +70,15 @@ public:
     // sizes from the written parameters. A borrowed tree is released first.
     void prepare(const std::shared_ptr<netgen::OCCGeometry>& geometry, const std::shared_ptr<MeshParameters>& parameters);
 
+    // As prepare followed by shareLocalH(other), without building a tree of
+    // its own first: the global and minimal sizes come from the written
+    // parameters, the local sizes from other's tree. Entity meshes of one run
+    // share the main mesh's tree; building one per entity (Netgen's
+    // curvature and close-edge restrictions over the whole entity) only to
+    // drop it again cost as much as meshing small entities.
+    void prepareSharingLocalH(const std::shared_ptr<netgen::OCCGeometry>& geometry,
+                              const std::shared_ptr<MeshParameters>& parameters, const std::shared_ptr<NetgenMesh>& other);
+
     void setGeometry(const std::shared_ptr<netgen::OCCGeometry>& geometry);
 
     // The geometry attached to the mesh as OCC geometry; null when there is

@@ -2,14 +2,68 @@
 
 #include "topology/ShapeAlgorithms/ShapeMeasures.h"
 
+#include <BRep_Tool.hxx>
+#include <Geom_Surface.hxx>
+#include <Standard_Failure.hxx>
 #include <TopoDS.hxx>
 
+#include <cmath>
 #include <cstdlib>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
+
+// Thrown by the bounded mesher when a face stops making progress.
+class FaceStalled : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Netgen's advancing front with a bound on its steps. Every step starts by
+// defining the transformation around the front line it works on; a step
+// either adds a triangle or marks its line as harder (Netgen gives a line up
+// after mparam.giveuptol2d failures). A front that neither closes nor
+// grows must not run on: the steps may exceed the triangles made so far and
+// the boundary segments only by a fixed factor (plus a start allowance),
+// which healthy faces stay far below. Counting steps, not time, keeps the
+// bound the same on every machine.
+class BoundedFaceMeshing : public netgen::Meshing2OCCSurfaces
+{
+public:
+    BoundedFaceMeshing(const TopoDS_Shape& face, const netgen::Box<3>& box, int projection,
+                       const netgen::Mesh& mesh, int boundarySegments)
+        : Meshing2OCCSurfaces(face, box, projection), mesh(mesh), elementsBefore(int(mesh.GetNSE())),
+          boundarySegments(boundarySegments)
+    {
+    }
+
+    long steps() const { return stepCount; }
+
+protected:
+    void DefineTransformation(const netgen::Point3d& p1, const netgen::Point3d& p2, const netgen::PointGeomInfo* geominfo1,
+                              const netgen::PointGeomInfo* geominfo2) override
+    {
+        ++stepCount;
+        const long made = long(mesh.GetNSE()) - elementsBefore;
+        if (stepCount > startAllowance + stepsPerElement * (made + boundarySegments))
+            throw FaceStalled("the surface mesher stopped making progress (" + std::to_string(stepCount)
+                              + " steps for " + std::to_string(made) + " triangles)");
+        Meshing2OCCSurfaces::DefineTransformation(p1, p2, geominfo1, geominfo2);
+    }
+
+private:
+    static constexpr long startAllowance = 20000;
+    static constexpr long stepsPerElement = 50;
+
+    const netgen::Mesh& mesh;
+    const long elementsBefore;
+    const long boundarySegments;
+    long stepCount = 0;
+};
 
 netgen::PointGeomInfo geomInfo(const netgen::EdgePointGeomInfo& end, int faceNumber)
 {
@@ -44,26 +98,34 @@ void addBoundaryByPoint(netgen::Meshing2OCCSurfaces& meshing, const netgen::Mesh
     }
     for (int i = 1; i <= int(mesh.GetNSeg()); ++i) {
         const netgen::Segment& segment = mesh.LineSegment(i);
-        if (segment.si == faceNumber)
-            meshing.AddBoundaryElement(local[segment[0]], local[segment[1]], geomInfo(segment.epgeominfo[0], faceNumber),
-                                       geomInfo(segment.epgeominfo[1], faceNumber));
+        if (segment.si != faceNumber)
+            continue;
+        meshing.AddBoundaryElement(local[segment[0]], local[segment[1]], geomInfo(segment.epgeominfo[0], faceNumber),
+                                   geomInfo(segment.epgeominfo[1], faceNumber));
     }
 }
 
-// Parameter space: one mesher point per (u, v), so the two sides of a seam
-// are apart.
+// Parameter space: one mesher point per mesh point and (u, v), so the two
+// sides of a seam are apart; the ends of two edges that meet in a point
+// share it where their (u, v) agree to 1e-5.
 void addBoundaryByParameters(netgen::Meshing2OCCSurfaces& meshing, const netgen::Mesh& mesh, int faceNumber)
 {
-    std::vector<netgen::PointGeomInfo> known;
+    int count = 0;
+    struct Known
+    {
+        double u, v;
+        int local;
+    };
+    std::vector<std::vector<Known>> known(int(mesh.GetNP()) + 1);
     auto localNumber = [&](const netgen::PointGeomInfo& info, netgen::PointIndex p) {
-        for (std::size_t l = 0; l < known.size(); ++l) {
-            double du = known[l].u - info.u, dv = known[l].v - info.v;
+        for (const Known& k : known[p]) {
+            const double du = k.u - info.u, dv = k.v - info.v;
             if (du * du + dv * dv < 1e-10)
-                return static_cast<int>(l + 1);
+                return k.local;
         }
         meshing.AddPoint(point3d(mesh, p), p);
-        known.push_back(info);
-        return static_cast<int>(known.size());
+        known[p].push_back({info.u, info.v, ++count});
+        return count;
     };
     for (int i = 1; i <= int(mesh.GetNSeg()); ++i) {
         const netgen::Segment& segment = mesh.LineSegment(i);
@@ -75,6 +137,32 @@ void addBoundaryByParameters(netgen::Meshing2OCCSurfaces& meshing, const netgen:
         int b = localNumber(second, segment[1]);
         meshing.AddBoundaryElement(a, b, first, second);
     }
+}
+
+// Why an attempt failed, from the exception in flight; what is no failure of
+// Netgen or OCCT passes on.
+std::string attemptFailure()
+{
+    try {
+        throw;
+    } catch (const netgen::SingularMatrixException&) {
+        return "singular matrix";
+    } catch (const netgen::UVBoundsException&) {
+        return "(u, v) bounds exceeded";
+    } catch (const Standard_Failure& failure) {
+        return std::string(failure.DynamicType()->Name()) + " " + failure.GetMessageString();
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+}
+
+int boundarySegments(const netgen::Mesh& mesh, int faceNumber)
+{
+    int count = 0;
+    for (int i = 1; i <= int(mesh.GetNSeg()); ++i)
+        if (mesh.LineSegment(i).si == faceNumber)
+            ++count;
+    return count;
 }
 
 void removeSurfaceElementsAfter(netgen::Mesh& mesh, int count)
@@ -89,37 +177,40 @@ const char* spaceName(int projection)
     return projection == PLANESPACE ? "plane space" : "parameter space";
 }
 
-bool attempt(netgen::Mesh& mesh, netgen::OCCGeometry& geometry, int faceNumber, int descriptor, double maxh, int projection)
-{
-    const TopoDS_Face face = TopoDS::Face(geometry.fmap(faceNumber));
-    netgen::Meshing2OCCSurfaces meshing(face, geometry.GetBoundingBox(), projection);
-    meshing.SetStartTime(netgen::GetTime());
-    if (projection == PLANESPACE)
-        addBoundaryByPoint(meshing, mesh, faceNumber);
-    else
-        addBoundaryByParameters(meshing, mesh, faceNumber);
-    netgen::mparam.checkoverlap = 0; // as Netgen's own driver: the front is checked instead
-    meshing.SetMaxArea(2.0 * getArea(face));
+// A triangle whose plane is tilted this far from the surface at one of its
+// corners does not follow the surface. Edges sized by the curve segment rule
+// turn by at most a third of a turn, which tilts a triangle by half of it.
+const double smallestNormalCosine = std::cos(75.0 * M_PI / 180.0);
 
-    const int before = int(mesh.GetNSE());
-    netgen::MESHING2_RESULT result = netgen::MESHING2_GIVEUP;
-    try {
-        result = meshing.GenerateMesh(mesh, netgen::mparam, maxh, descriptor);
-    } catch (const netgen::SingularMatrixException&) {
-        (*netgen::mycout) << "Singular Matrix" << std::endl;
-    } catch (const netgen::UVBoundsException&) {
-        (*netgen::mycout) << "UV bounds exceeded" << std::endl;
-    } catch (...) {
-        removeSurfaceElementsAfter(mesh, before);
-        throw;
+// True when every triangle after the first `before` lies along the face: at
+// each corner, its plane is within 75 degrees of the surface's tangent plane
+// there (taken at the corner's (u, v)).
+bool followsSurface(const netgen::Mesh& mesh, const TopoDS_Face& face, int before)
+{
+    const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+    for (int i = before + 1; i <= int(mesh.GetNSE()); ++i) {
+        const netgen::Element2d& element = mesh.SurfaceElement(i);
+        if (element.GetNP() != 3)
+            continue;
+        const netgen::Point<3>& a = mesh.Point(element[0]);
+        const netgen::Point<3>& b = mesh.Point(element[1]);
+        const netgen::Point<3>& c = mesh.Point(element[2]);
+        const gp_Vec normal = gp_Vec(b(0) - a(0), b(1) - a(1), b(2) - a(2))
+                                  .Crossed(gp_Vec(c(0) - a(0), c(1) - a(1), c(2) - a(2)));
+        if (normal.Magnitude() <= 0)
+            return false;
+        for (int j = 1; j <= 3; ++j) {
+            const netgen::PointGeomInfo& info = element.GeomInfoPi(j);
+            gp_Pnt point;
+            gp_Vec du, dv;
+            surface->D1(info.u, info.v, point, du, dv);
+            const gp_Vec tangentNormal = du.Crossed(dv);
+            if (tangentNormal.Magnitude() <= 1e-300)
+                continue; // a pole: no tangent plane to compare with
+            if (std::abs(normal.Dot(tangentNormal)) < smallestNormalCosine * normal.Magnitude() * tangentNormal.Magnitude())
+                return false;
+        }
     }
-    if (result != netgen::MESHING2_OK) {
-        (*netgen::mycout) << "Face " << faceNumber << ": Netgen gave up in " << spaceName(projection) << std::endl;
-        removeSurfaceElementsAfter(mesh, before);
-        return false;
-    }
-    for (int i = before + 1; i <= int(mesh.GetNSE()); ++i)
-        mesh.SurfaceElement(i).SetIndex(descriptor);
     return true;
 }
 
@@ -144,6 +235,51 @@ void optimise(netgen::Mesh& mesh, const netgen::OCCGeometry& geometry, int descr
     mesh.Compress();
 }
 
+// One attempt in the given space, optimised. Whatever fails leaves the mesh
+// without the attempt's triangles.
+// Thrown when a parameter-space mesh does not follow the surface: the mesh
+// is kept for when nothing better comes.
+class NotFollowingSurface : public std::runtime_error
+{
+public:
+    NotFollowingSurface() : std::runtime_error("triangles that do not follow the surface") {}
+};
+
+void attempt(netgen::Mesh& mesh, netgen::OCCGeometry& geometry, int faceNumber, int descriptor, double maxh, int projection,
+             bool checked)
+{
+    const TopoDS_Face face = TopoDS::Face(geometry.fmap(faceNumber));
+    BoundedFaceMeshing meshing(face, geometry.GetBoundingBox(), projection, mesh, boundarySegments(mesh, faceNumber));
+    meshing.SetStartTime(netgen::GetTime());
+    if (projection == PLANESPACE)
+        addBoundaryByPoint(meshing, mesh, faceNumber);
+    else
+        addBoundaryByParameters(meshing, mesh, faceNumber);
+    netgen::mparam.checkoverlap = 0; // as Netgen's own driver: the front is checked instead
+    meshing.SetMaxArea(2.0 * getArea(face));
+
+    const int before = int(mesh.GetNSE());
+    try {
+        const netgen::MESHING2_RESULT result = meshing.GenerateMesh(mesh, netgen::mparam, maxh, descriptor);
+        (*netgen::mycout) << "Face " << faceNumber << ": " << meshing.steps() << " steps in "
+                          << spaceName(projection) << " for " << int(mesh.GetNSE()) - before << " triangles"
+                          << std::endl;
+        if (result != netgen::MESHING2_OK)
+            throw netgen::NgException("Netgen gave up");
+        for (int i = before + 1; i <= int(mesh.GetNSE()); ++i)
+            mesh.SurfaceElement(i).SetIndex(descriptor);
+        optimise(mesh, geometry, descriptor);
+        // Where a parametrisation is far from even, a step of the local size
+        // in (u, v) may reach far across the surface: a triangle spanning a
+        // whole half tube, whose long edge the other half uses too.
+        if (checked && projection == PARAMETERSPACE && !followsSurface(mesh, face, before))
+            throw NotFollowingSurface();
+    } catch (...) {
+        removeSurfaceElementsAfter(mesh, before);
+        throw;
+    }
+}
+
 // Points of the face's boundary where as many segments end as start: a
 // closed front has no other. Netgen's advancing front never closes an open
 // one and may go on adding triangles outward indefinitely.
@@ -165,23 +301,32 @@ int openSegmentEnds(const netgen::Mesh& mesh, int faceNumber)
 
 } // namespace
 
-bool meshFace(netgen::Mesh& mesh, netgen::OCCGeometry& geometry, int faceNumber, int descriptor, double maxh)
+void meshFace(netgen::Mesh& mesh, netgen::OCCGeometry& geometry, int faceNumber, int descriptor, double maxh)
 {
     if (const int open = openSegmentEnds(mesh, faceNumber))
         throw netgen::NgException("the boundary of face " + std::to_string(faceNumber) + " is not closed ("
                                   + std::to_string(open) + " open segment ends)");
-    bool meshed = false;
-    try {
-        meshed = attempt(mesh, geometry, faceNumber, descriptor, maxh, PLANESPACE);
-    } catch (const std::exception& error) {
-        // Parameter space may still succeed where the tangent planes failed.
-        (*netgen::mycout) << "Face " << faceNumber << ": plane space failed: " << error.what() << std::endl;
+    std::string failures;
+    // Parameter space first; plane space where it fails; a parameter-space
+    // mesh that does not follow the surface everywhere is still better than
+    // none.
+    bool keepUnchecked = false;
+    for (const int projection : {PARAMETERSPACE, PLANESPACE, PARAMETERSPACE}) {
+        const bool last = !failures.empty() && projection == PARAMETERSPACE;
+        if (last && !keepUnchecked)
+            break;
+        try {
+            attempt(mesh, geometry, faceNumber, descriptor, maxh, projection, !last);
+            return;
+        } catch (const NotFollowingSurface& error) {
+            (*netgen::mycout) << "Face " << faceNumber << " in parameter space: " << error.what() << std::endl;
+            keepUnchecked = true;
+            failures += std::string(spaceName(projection)) + ": " + error.what();
+        } catch (...) {
+            const std::string why = std::string(spaceName(projection)) + ": " + attemptFailure();
+            (*netgen::mycout) << "Face " << faceNumber << " failed in " << why << std::endl;
+            failures += (failures.empty() ? "" : "; ") + why;
+        }
     }
-    if (!meshed) {
-        (*netgen::mycout) << "retry Surface " << faceNumber << " in parameter space" << std::endl;
-        meshed = attempt(mesh, geometry, faceNumber, descriptor, maxh, PARAMETERSPACE);
-    }
-    if (meshed)
-        optimise(mesh, geometry, descriptor);
-    return meshed;
+    throw netgen::NgException("the surface mesher failed (" + failures + ")");
 }

@@ -17,6 +17,7 @@
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
+#include <TopoDS_Shell.hxx>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,7 @@ TEST(MeshGeneratorSetup, MeshModeFollowsTheHighestContentOfTheShape)
         {"edge", firstOf(box(), TopAbs_EDGE), 0},
         {"wire", firstOf(makeTestProfile(), TopAbs_WIRE), 0},
         {"face", makeTestProfile(), 1},
+        {"shell of a surface model", firstOf(box(), TopAbs_SHELL), 1},
         {"solid", box(), 2},
         {"compound of two boxes", fuseShapes(boxes), 2},
     };
@@ -63,8 +65,9 @@ TEST(MeshGeneratorSetup, ShapesWithoutEdgesFacesOrSolidsAreRefused)
     ScopedTempFolder temp;
     TopoDS_Compound empty;
     BRep_Builder().MakeCompound(empty);
-    const TopoDS_Shape refused[] = {firstOf(box(), TopAbs_SHELL), BRepBuilderAPI_MakeVertex(gp_Pnt()).Shape(), empty,
-                                    TopoDS_Shape()};
+    TopoDS_Shell emptyShell;
+    BRep_Builder().MakeShell(emptyShell);
+    const TopoDS_Shape refused[] = {emptyShell, BRepBuilderAPI_MakeVertex(gp_Pnt()).Shape(), empty, TopoDS_Shape()};
     for (const auto& shape : refused)
         EXPECT_EQ(tavinErrorOf([&] { MeshGenerator generator(shape); }),
                   "Cannot initialize Mesh Generator, cannot determine type of shape");
