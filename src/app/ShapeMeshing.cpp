@@ -95,10 +95,34 @@ std::shared_ptr<Mesh> failuresReported(Step step)
     }
 }
 
+// The layer faces by name among the registered faces.
+std::vector<std::shared_ptr<TopoEntity>> layerFaces(const MeshGenerator& generator,
+                                                    const std::vector<std::string>& names)
+{
+    const auto& entities = generator.getEntities();
+    std::vector<std::shared_ptr<TopoEntity>> faces;
+    for (const auto& name : names) {
+        const auto found = std::find_if(entities.begin(), entities.end(), [&name](const auto& entity) {
+            return entity->getName() == name && entity->getType() == TopoEntity::FACE;
+        });
+        if (found == entities.end())
+            throw CommandError::failure("--layer-faces: the input has no face named " + name);
+        faces.push_back(*found);
+    }
+    return faces;
+}
+
 std::shared_ptr<Mesh> generate(MeshGenerator& generator, const MeshSizes& sizes,
+                               const std::optional<LayerRequest>& layers,
                                const std::shared_ptr<ProgressReporter>& progress, const MeshingNotes& notes)
 {
-    generator.setDefaultParameters(sizedParameters(*generator.getDefaultParameters(), sizes));
+    auto parameters = sizedParameters(*generator.getDefaultParameters(), sizes);
+    if (layers) {
+        parameters->setBoundaryLayers(layers->thicknesses);
+        if (!layers->faces.empty())
+            generator.setBoundaryLayerFaces(layerFaces(generator, layers->faces));
+    }
+    generator.setDefaultParameters(parameters);
     generator.setProgressReporter(progress);
     generator.setWorkDirectory(dumpFolder());
     tellEntities(generator, notes);
@@ -120,17 +144,19 @@ TopoDS_Shape shapeUpToDimension(const TopoDS_Shape& shape, std::optional<int> di
 }
 
 std::shared_ptr<Mesh> meshShape(const TopoDS_Shape& shape, const MeshSizes& sizes,
+                                const std::optional<LayerRequest>& layers,
                                 const std::shared_ptr<ProgressReporter>& progress, const MeshingNotes& notes)
 {
     return failuresReported([&] {
         MeshGenerator generator(shape);
         registerNamedSubShapes(generator, shape);
-        return generate(generator, sizes, progress, notes);
+        return generate(generator, sizes, layers, progress, notes);
     });
 }
 
 std::shared_ptr<Mesh> meshDescription(const std::shared_ptr<GeometryData>& description,
                                       std::optional<int> dimension, const MeshSizes& sizes,
+                                      const std::optional<LayerRequest>& layers,
                                       const std::shared_ptr<ProgressReporter>& progress, const MeshingNotes& notes)
 {
     const int own = description->getDimension();
@@ -141,6 +167,6 @@ std::shared_ptr<Mesh> meshDescription(const std::shared_ptr<GeometryData>& descr
     return failuresReported([&] {
         MeshGenerator generator(description);
         registerUnnamedSubShapes(generator);
-        return generate(generator, sizes, progress, notes);
+        return generate(generator, sizes, layers, progress, notes);
     });
 }
