@@ -1,7 +1,7 @@
-#include "mesh/Mesh_IO.h"
+#include "mesh/io/Mesh_IO.h"
 
-#include "mesh/Element.h"
-#include "mesh/MeshEntity.h"
+#include "mesh/model/Element.h"
+#include "mesh/model/MeshEntity.h"
 #include "tavin_exception.h"
 
 int Mesh_IO::entityIdOf(const Element& element)
