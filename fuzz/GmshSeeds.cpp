@@ -4,12 +4,8 @@
 #include "MeshFixtures.h"
 #include "mesh/io/Gmsh_IO.h"
 
-#include <easylogging++.h>
-
 #include <fstream>
 #include <iostream>
-
-INITIALIZE_EASYLOGGINGPP
 
 int main(int argc, char** argv)
 {

@@ -1,3 +1,5 @@
+#include "common/TestSupport.h"
+
 #include <easylogging++.h>
 #include <gtest/gtest.h>
 
@@ -6,5 +8,6 @@ INITIALIZE_EASYLOGGINGPP
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    allowEveryDump();
     return RUN_ALL_TESTS();
 }

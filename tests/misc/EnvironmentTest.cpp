@@ -102,6 +102,30 @@ TEST(YamlFile, LeadingDocumentStartIsDropped)
     EXPECT_EQ(YAML::Dump(plain), YAML::Dump(marked));
 }
 
+// Only a document-start line is a marker: a first line that merely holds
+// three dashes is data and must be kept.
+TEST(YamlFile, FirstLinesWithDashesAreKept)
+{
+    TemporaryFolder folder;
+    const struct
+    {
+        const char* text;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"x: 1 --- y\nz: 2\n", "x", "1 --- y"},
+        {"note: '---'\n", "note", "---"},
+        {"--- # a comment\nx: 3\n", "x", "3"},
+        {"---\r\nx: 4\r\n", "x", "4"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = folder.str() + "/case.yaml";
+        std::ofstream(path, std::ios::binary) << c.text;
+        YAML::Node node = readYamlFile(path);
+        EXPECT_EQ(node[c.key].as<std::string>(), c.value) << c.text;
+    }
+}
+
 TEST(YamlFile, MissingFileRaises)
 {
     ScopedTempFolder temp;
