@@ -126,6 +126,16 @@ TEST(YamlFile, FirstLinesWithDashesAreKept)
     }
 }
 
+// A file from outside nested 100,000 deep is refused by the parser's own
+// depth limit, not by exhausting the stack.
+TEST(YamlFile, DeepNestingIsAParseError)
+{
+    TemporaryFolder folder;
+    const std::string path = folder.str() + "/deep.yaml";
+    std::ofstream(path) << std::string(100000, '[') << std::string(100000, ']') << "\n";
+    EXPECT_THROW(readYamlFile(path), YAML::Exception);
+}
+
 TEST(YamlFile, MissingFileRaises)
 {
     ScopedTempFolder temp;
