@@ -1,6 +1,7 @@
 #include "topology/ShapeAlgorithms/CadFiles.h"
 
 #include "ErrorExpectations.h"
+#include "MalformedFiles.h"
 #include "ShapeFixtures.h"
 #include "common/TestSupport.h"
 #include "topology/ShapeAlgorithms/ShapeMeasures.h"
@@ -161,4 +162,25 @@ TEST_F(CadFiles, MalformedStepFilesGiveOneErrorNamingTheFile)
     }
     // The reader is still usable afterwards.
     EXPECT_TRUE(isSameShape(readStepFile(path("whole.step")), bossPlate(4)));
+}
+
+TEST_F(CadFiles, OcctFailuresInBrepFilesBecomeOurError)
+{
+    std::ofstream(path("singular.brep")) << fixtures::brepWithSingularLocation(temp.str());
+    TopTools_ListOfShape shapes;
+    std::string message = tavinErrorOf([&] { readBrepFile(shapes, path("singular.brep")); });
+    EXPECT_EQ(message.rfind("Could not read BREP file " + path("singular.brep") + " (Standard_ConstructionError", 0), 0u)
+        << message;
+    EXPECT_EQ(shapes.Extent(), 0);
+}
+
+// OCCT's BREP reader loops without end on some garbled files; the read is
+// given up after its time limit, with one error naming the file.
+TEST_F(CadFiles, BrepFileThatNeverEndsGivesAnError)
+{
+    std::ofstream(path("endless.brep")) << fixtures::brepThatNeverEnds(temp.str());
+    TopTools_ListOfShape shapes;
+    EXPECT_EQ(tavinErrorOf([&] { readBrepFile(shapes, path("endless.brep")); }),
+              "Could not read CAD file " + path("endless.brep") + ": the reader did not finish within 10 s");
+    EXPECT_EQ(shapes.Extent(), 0);
 }

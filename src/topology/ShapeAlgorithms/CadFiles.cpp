@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <mutex>
@@ -169,6 +171,29 @@ ShapeReadOutcome transferIgesFile(const std::string& path)
     }
 }
 
+// Runs in the reader's child process, like transferStepFile. OCCT's BREP
+// reader loops without end on some cut-off or garbled files (a list of
+// curve representations whose end it never finds), hence the child.
+ShapeReadOutcome transferBrepFile(const std::string& path)
+{
+    TopoDS_Shape shape;
+    BRep_Builder builder;
+    bool read = false;
+    std::string failure;
+    try {
+        read = BRepTools::Read(shape, path.c_str(), builder);
+    } catch (const Standard_Failure& error) {
+        failure = std::string(" (") + error.DynamicType()->Name() + ": " + error.GetMessageString() + ")";
+    }
+    if (!read)
+        return refusal("Could not read BREP file " + path + failure);
+    return {shape, std::string(), std::string()};
+}
+
+// A BREP file is read at tens of megabytes a second: a read that takes
+// longer than this plus a second per megabyte is a reader stuck in a loop.
+constexpr std::chrono::seconds brepBaseTimeout{10};
+
 } // namespace
 
 TopoDS_Shape readCadFile(const std::string& path)
@@ -196,21 +221,20 @@ TopoDS_Shape readIgesFile(const std::string& path)
     return shapeOrError(readShapeInChild(path, [&path] { return transferIgesFile(path); }));
 }
 
+TopoDS_Shape readBrepShape(const std::string& path)
+{
+    std::error_code unknown;
+    const auto size = std::filesystem::file_size(path, unknown);
+    const auto megabytes = unknown ? 0 : static_cast<long long>(size >> 20);
+    return shapeOrError(readShapeInChild(
+        path, [&path] { return transferBrepFile(path); }, brepBaseTimeout + std::chrono::seconds(megabytes)));
+}
+
 void readBrepFile(TopTools_ListOfShape& shapes, const std::string& path)
 {
     if (!fileExists(path))
         return;
-    TopoDS_Shape shape;
-    BRep_Builder builder;
-    bool read = false;
-    std::string failure;
-    try {
-        read = BRepTools::Read(shape, path.c_str(), builder);
-    } catch (const Standard_Failure& error) {
-        failure = std::string(" (") + error.DynamicType()->Name() + ": " + error.GetMessageString() + ")";
-    }
-    if (!read)
-        throw tavin_exception("Could not read BREP file " + path + failure);
+    TopoDS_Shape shape = readBrepShape(path);
     if (!shape.IsNull())
         shapes.Append(shape);
 }

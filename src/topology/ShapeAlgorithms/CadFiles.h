@@ -33,10 +33,17 @@ TopoDS_Shape readStepFile(const std::string& path);
 // child process like readStepFile, with the same errors for a crash or hang.
 TopoDS_Shape readIgesFile(const std::string& path);
 
-// Appends the shape of a BREP file to the list unless it is empty. A missing
-// file leaves the list unchanged; a file that exists but cannot be parsed
-// raises "Could not read BREP file <path>" (also when OCCT fails on it with
-// its own exception, whose text is added).
+// The shape of a BREP file, read in a child process like readStepFile: OCCT's
+// BREP reader loops without end on some garbled files. A file that cannot be
+// parsed raises "Could not read BREP file <path>" (with OCCT's exception
+// text added when it raised one); a reader that crashes, or has not finished
+// after 10 s plus 1 s per megabyte of file, raises "Could not read CAD file
+// <path>: ...". Entity files of a geometry description are outside input
+// and should be read through here.
+TopoDS_Shape readBrepShape(const std::string& path);
+
+// Appends the shape of a BREP file (readBrepShape) to the list unless it is
+// empty. A missing file leaves the list unchanged.
 void readBrepFile(TopTools_ListOfShape& shapes, const std::string& path);
 
 // Writes the shape as STEP (model as-is, compound graph). Returns whether the

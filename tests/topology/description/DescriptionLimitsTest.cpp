@@ -2,11 +2,15 @@
 
 #include "common/TestSupport.h"
 #include "topology/ErrorExpectations.h"
+#include "topology/MalformedFiles.h"
 #include "topology/description/DescriptionLimits.h"
 #include "topology/description/Group.h"
 #include "topology/description/GeometryData.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 using namespace description_fixtures;
 
@@ -34,10 +38,11 @@ nlohmann::json nestedArrays(int levels)
 class DescriptionLimitsTest : public ::testing::Test
 {
 protected:
-    nlohmann::json boxesWith(const std::string& key, const nlohmann::json& value) const
+    // Moves the value in: copying a JSON value recurses through its nesting.
+    nlohmann::json boxesWith(const std::string& key, nlohmann::json value) const
     {
         nlohmann::json description = twoBoxesDescription(folder.str(), boxes);
-        description[key] = value;
+        description[key] = std::move(value);
         return description;
     }
 
@@ -68,7 +73,9 @@ TEST_F(DescriptionLimitsTest, NestingIsBoundedBeforeAnythingRecurses)
     // Through a description, the nesting of the whole object is checked
     // first: deep groups and deep opaque variables alike.
     const std::string tooDeep = "The geometry description is nested deeper than 128 levels";
-    EXPECT_EQ(errorBuilding(boxesWith("boundaries", nlohmann::json::array({nestedGroup(100000)}))), tooDeep);
+    nlohmann::json deepGroups = nlohmann::json::array();
+    deepGroups.push_back(nestedGroup(100000));
+    EXPECT_EQ(errorBuilding(boxesWith("boundaries", std::move(deepGroups))), tooDeep);
     EXPECT_EQ(errorBuilding(boxesWith("variables", nestedArrays(100000))), tooDeep);
     EXPECT_NO_THROW(GeometryData(boxesWith("variables", nestedArrays(100)), folder.str()));
 }
@@ -94,7 +101,7 @@ TEST_F(DescriptionLimitsTest, WholeNumbersMustFitAnInt)
     // text is the JSON library's type error, as before.
     nlohmann::json description = twoBoxesDescription(folder.str(), boxes);
     description["solids"][0]["id"] = 41.0;
-    EXPECT_EQ(GeometryData(description, folder.str()).getEntities().front()->getId(), 41);
+    EXPECT_EQ(GeometryData(description, folder.str()).getEntity(boxes.solids.front().first)->getId(), 41);
     description["solids"][0]["id"] = "41";
     EXPECT_THROW(GeometryData(description, folder.str()), nlohmann::json::type_error);
     // Dimensions beyond 3 mean nothing.
@@ -127,4 +134,18 @@ TEST_F(DescriptionLimitsTest, OperationArgumentsAreBounded)
     GeometryData data(twoBoxesDescription(folder.str(), boxes), folder.str());
     EXPECT_EQ(tavinErrorOf([&] { data.scale(1e300); }),
               "Geometry description value \"scale\" must be a number from 1e-09 to 1e+09, got 1e+300");
+}
+
+// OCCT reports its failures with its own exception type, which is no
+// std::exception: a description hands them on as our error.
+TEST_F(DescriptionLimitsTest, OcctFailuresBecomeOurError)
+{
+    std::filesystem::create_directories(folder.path() / "geometry" / "raw");
+    std::ofstream(folder.path() / "geometry" / "raw" / "bad.brep") << fixtures::brepWithSingularLocation(folder.str());
+    nlohmann::json description = emptyDescription();
+    description["solids"] = {{{"name", "Bad"}, {"path", "geometry/raw/bad.brep"}}};
+    const std::string message = errorBuilding(description);
+    EXPECT_EQ(message.rfind("Geometry description could not be built: OCCT failed with Standard_ConstructionError", 0),
+              0u)
+        << message;
 }
