@@ -268,18 +268,20 @@ bool writeSignalSafeDump(int signal, int fd)
     return true;
 }
 
-// The private folder the dumps go to: the dump folder when it is (or can be
-// made) private, else "tavin-<uid>" beside it. Null when neither is usable.
-std::unique_ptr<PrivateFolder> openDumpFolder()
+// The private folder the dumps go to: the dump folder (given) when it is (or
+// can be made) private, else "tavin-<uid>" beside it. Null when neither is
+// usable; then `refusal`, when given, says why.
+std::unique_ptr<PrivateFolder> openDumpFolder(const std::string& dumpFolder, std::string* refusal = nullptr)
 {
-    auto preferred = std::make_unique<PrivateFolder>(getDumpFolder());
+    auto preferred = std::make_unique<PrivateFolder>(dumpFolder);
     if (preferred->isOpen())
         return preferred;
     auto own = std::make_unique<PrivateFolder>(getTempFolder() + "/tavin-" + std::to_string(geteuid()));
     if (own->isOpen())
         return own;
-    std::cerr << "No private dump folder: " << preferred->path() << " is refused (" << preferred->refusal()
-              << "), and so is " << own->path() << " (" << own->refusal() << ")" << std::endl;
+    if (refusal)
+        *refusal = "No private dump folder: " + preferred->path() + " is refused (" + preferred->refusal()
+                   + "), and so is " + own->path() + " (" + own->refusal() + ")";
     return nullptr;
 }
 
@@ -305,7 +307,9 @@ std::string getDumpFolder()
 
 std::string getPrivateDumpFolder()
 {
-    std::unique_ptr<PrivateFolder> folder = openDumpFolder();
+    // Without the TEMP notice of getDumpFolder: the log and the diagnostic
+    // files ask for this folder on every meshing run.
+    std::unique_ptr<PrivateFolder> folder = openDumpFolder(getTempFolder() + "/tavin/");
     return folder ? folder->path() : std::string();
 }
 
@@ -337,9 +341,12 @@ std::string writeMiniDump(const DumpContext* context)
         own.stackFrames = captureStack();
         context = &own;
     }
-    std::unique_ptr<PrivateFolder> folder = openDumpFolder();
-    if (!folder)
+    std::string refusal;
+    std::unique_ptr<PrivateFolder> folder = openDumpFolder(getDumpFolder(), &refusal);
+    if (!folder) {
+        std::cerr << refusal << std::endl;
         return std::string();
+    }
     std::string name = makeDumpName() + ".dmp";
     int fd = folder->createFile(name);
     if (fd < 0)
@@ -376,7 +383,7 @@ void crashDumpFilter(int signal, siginfo_t*, void*)
 
 void installCrashDumpFilter()
 {
-    std::unique_ptr<PrivateFolder> folder = openDumpFolder();
+    std::unique_ptr<PrivateFolder> folder = openDumpFolder(getDumpFolder());
     if (crashDumpFolderDescriptor >= 0)
         close(crashDumpFolderDescriptor);
     crashDumpFolderDescriptor = folder ? folder->release() : -1;

@@ -51,7 +51,10 @@ TEST(DatedLogPrefix, TodayBelowTempWithFallbacks)
     }
     ScopedEnvironment noTemp("TEMP", std::nullopt);
     ScopedEnvironment noTmpdir("TMPDIR", std::nullopt);
+    // Asked for on every meshing run: no notice about TEMP here.
+    testing::internal::CaptureStdout();
     EXPECT_EQ(getDatedLogPrefix().rfind("/tmp/tavin/20", 0), 0u);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(getDatedLogPrefix().size(), std::string("/tmp/tavin/2024-03-07").size());
 }
 
