@@ -94,7 +94,7 @@ TEST_F(DescriptionLimitsTest, WholeNumbersMustFitAnInt)
         EXPECT_EQ(errorBuilding(description), "Geometry description value \"id\"" + rule + c.shown) << c.shown;
         nlohmann::json group = groupRecord("body", {boxes.solids.front().first});
         group["id"] = c.id;
-        EXPECT_EQ(errorBuilding(boxesWith("domains", {group})), "Geometry description value \"id\"" + rule + c.shown);
+        EXPECT_EQ(errorBuilding(boxesWith("domains", nlohmann::json::array({group}))), "Geometry description value \"id\"" + rule + c.shown);
         EXPECT_EQ(errorBuilding(boxesWith("dimensions", c.id)), "Geometry description value \"dimensions\"" + rule + c.shown);
     }
     // A whole number written with a fraction part is still that number; a
