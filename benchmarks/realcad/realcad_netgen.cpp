@@ -30,8 +30,6 @@
 #include <stdexcept>
 #include <string>
 
-INITIALIZE_EASYLOGGINGPP
-
 namespace {
 
 std::shared_ptr<netgen::OCCGeometry> load(const std::string& path)

@@ -74,7 +74,10 @@ TEST(NetgenMeshingLog, AnotherTemporaryFolderGetsItsOwnLog)
 TEST(NetgenMeshingLog, MissingFolderIsCreated)
 {
     RestoreNetgenStreams restore;
-    ScopedTempFolder temp; // without its "tavin" folder
+    ScopedTempFolder temp;
+    // A temporary folder that does not exist: the log's private folder below
+    // it cannot be created (an existing TEMP gets it created on demand).
+    ScopedEnvironment missing("TEMP", temp.str() + "/missing");
 
     testing::internal::CaptureStderr();
     openMeshingLog();
