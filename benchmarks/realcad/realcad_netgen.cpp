@@ -22,7 +22,6 @@
 #include "topology/MeshParameters.h"
 
 #include <Standard_Failure.hxx>
-#include <easylogging++.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,5 @@
 #include "app/ShapeMeshing.h"
 
-#include "ProcessDump.h"
 #include "app/CommandError.h"
 #include "mesh/generator/MeshGenerator.h"
 #include "mesh/generator/ShapeRegistration.h"
@@ -16,7 +15,6 @@
 #include <TopoDS_Compound.hxx>
 
 #include <algorithm>
-#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -33,16 +31,6 @@ TopoDS_Shape compoundOfDistinct(const TopoDS_Shape& shape, TopAbs_ShapeEnum type
             builder.Add(compound, distinct(i));
     }
     return compound;
-}
-
-// Diagnostic dumps of failed meshing go beside the meshing log, not into the
-// current folder.
-std::string dumpFolder()
-{
-    const std::filesystem::path folder = std::filesystem::path(getTempFolder()) / "tavin";
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    return folder.string();
 }
 
 void tellSizes(const MeshParameters& parameters, const MeshingNotes& notes)
@@ -124,7 +112,6 @@ std::shared_ptr<Mesh> generate(MeshGenerator& generator, const MeshSizes& sizes,
     }
     generator.setDefaultParameters(parameters);
     generator.setProgressReporter(progress);
-    generator.setWorkDirectory(dumpFolder());
     tellEntities(generator, notes);
     tellSizes(*generator.getDefaultParameters(), notes);
     return generator.generate();
