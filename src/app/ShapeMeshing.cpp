@@ -1,6 +1,5 @@
 #include "app/ShapeMeshing.h"
 
-#include "ProcessDump.h"
 #include "app/CommandError.h"
 #include "mesh/generator/MeshGenerator.h"
 #include "mesh/generator/ShapeRegistration.h"
@@ -17,7 +16,6 @@
 #include <TopoDS_Compound.hxx>
 
 #include <algorithm>
-#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -34,16 +32,6 @@ TopoDS_Shape compoundOfDistinct(const TopoDS_Shape& shape, TopAbs_ShapeEnum type
             builder.Add(compound, distinct(i));
     }
     return compound;
-}
-
-// Diagnostic dumps of failed meshing go beside the meshing log, not into the
-// current folder.
-std::string dumpFolder()
-{
-    const std::filesystem::path folder = std::filesystem::path(getTempFolder()) / "tavin";
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    return folder.string();
 }
 
 void tellSizes(const MeshParameters& parameters, const MeshingNotes& notes)
@@ -99,12 +87,35 @@ std::shared_ptr<Mesh> failuresReported(Step step)
     }
 }
 
+// The layer faces by name among the registered faces.
+std::vector<std::shared_ptr<TopoEntity>> layerFaces(const MeshGenerator& generator,
+                                                    const std::vector<std::string>& names)
+{
+    const auto& entities = generator.getEntities();
+    std::vector<std::shared_ptr<TopoEntity>> faces;
+    for (const auto& name : names) {
+        const auto found = std::find_if(entities.begin(), entities.end(), [&name](const auto& entity) {
+            return entity->getName() == name && entity->getType() == TopoEntity::FACE;
+        });
+        if (found == entities.end())
+            throw CommandError::failure("--layer-faces: the input has no face named " + name);
+        faces.push_back(*found);
+    }
+    return faces;
+}
+
 std::shared_ptr<Mesh> generate(MeshGenerator& generator, const MeshSizes& sizes,
+                               const std::optional<LayerRequest>& layers,
                                const std::shared_ptr<ProgressReporter>& progress, const MeshingNotes& notes)
 {
-    generator.setDefaultParameters(sizedParameters(*generator.getDefaultParameters(), sizes));
+    auto parameters = sizedParameters(*generator.getDefaultParameters(), sizes);
+    if (layers) {
+        parameters->setBoundaryLayers(layers->thicknesses);
+        if (!layers->faces.empty())
+            generator.setBoundaryLayerFaces(layerFaces(generator, layers->faces));
+    }
+    generator.setDefaultParameters(parameters);
     generator.setProgressReporter(progress);
-    generator.setWorkDirectory(dumpFolder());
     tellEntities(generator, notes);
     tellSizes(*generator.getDefaultParameters(), notes);
     return generator.generate();
@@ -124,17 +135,19 @@ TopoDS_Shape shapeUpToDimension(const TopoDS_Shape& shape, std::optional<int> di
 }
 
 std::shared_ptr<Mesh> meshShape(const TopoDS_Shape& shape, const MeshSizes& sizes,
+                                const std::optional<LayerRequest>& layers,
                                 const std::shared_ptr<ProgressReporter>& progress, const MeshingNotes& notes)
 {
     return failuresReported([&] {
         MeshGenerator generator(shape);
         registerNamedSubShapes(generator, shape);
-        return generate(generator, sizes, progress, notes);
+        return generate(generator, sizes, layers, progress, notes);
     });
 }
 
 std::shared_ptr<Mesh> meshDescription(const std::shared_ptr<GeometryData>& description,
                                       std::optional<int> dimension, const MeshSizes& sizes,
+                                      const std::optional<LayerRequest>& layers,
                                       const std::shared_ptr<ProgressReporter>& progress, const MeshingNotes& notes)
 {
     const int own = description->getDimension();
@@ -145,6 +158,6 @@ std::shared_ptr<Mesh> meshDescription(const std::shared_ptr<GeometryData>& descr
     return failuresReported([&] {
         MeshGenerator generator(description);
         registerUnnamedSubShapes(generator);
-        return generate(generator, sizes, progress, notes);
+        return generate(generator, sizes, layers, progress, notes);
     });
 }
