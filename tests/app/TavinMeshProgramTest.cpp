@@ -9,6 +9,9 @@
 #include "topology/description/DescriptionFixtures.h"
 
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRep_Builder.hxx>
+#include <IGESControl_Writer.hxx>
+#include <TopoDS_Compound.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 
 #include <gtest/gtest.h>
@@ -148,6 +151,43 @@ TEST(TavinMeshProgram, TwoTouchingPartsMakeOneConformingOpenFoamCase)
     EXPECT_NE(log.find("\nMesh OK.\n"), std::string::npos) << log;
     // Glued: the parts share their touching face, so the mesh is one piece.
     EXPECT_NE(log.find("Number of regions: 1 (OK)."), std::string::npos) << log;
+}
+
+TEST(TavinMeshProgram, AnAssemblyOfTouchingPartsInOneFileIsGluedIntoOneConformingCase)
+{
+    TemporaryFolder folder;
+    TopoDS_Compound assembly;
+    BRep_Builder builder;
+    builder.MakeCompound(assembly);
+    builder.Add(assembly, BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 1, 1, 1).Shape());
+    builder.Add(assembly, BRepPrimAPI_MakeBox(gp_Pnt(1, 0, 0), 1, 1, 1).Shape());
+    ASSERT_TRUE(writeStepFile(assembly, (folder.path() / "assembly.step").string()));
+    const ProgramRun run = runTavinMesh(folder.path(), "assembly.step -o case --format openfoam --maxh 0.4");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string log = runCheckMesh(folder.path() / "case");
+    EXPECT_NE(log.find("\nMesh OK.\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Number of regions: 1 (OK)."), std::string::npos) << log;
+    const std::string zones = readTextFile(folder.path() / "case/constant/polyMesh/cellZones");
+    EXPECT_NE(zones.find("Solid_2"), std::string::npos) << "every part keeps its volume\n" << zones;
+}
+
+TEST(TavinMeshProgram, AnIgesSurfaceModelMeshesAsOneClosedSurface)
+{
+    TemporaryFolder folder;
+    // Mode 0: each face a trimmed surface of its own, sharing no edge.
+    IGESControl_Writer writer("MM", 0);
+    writer.AddShape(BRepPrimAPI_MakeBox(1, 1, 1).Shape());
+    writer.ComputeModel();
+    ASSERT_TRUE(writer.Write((folder.path() / "surfaces.igs").string().c_str()));
+    const ProgramRun run = runTavinMesh(folder.path(), "surfaces.igs -o surface.msh --maxh 0.3");
+    ASSERT_EQ(run.status, 0) << run.err;
+    // A closed surface of triangles whose faces share their boundary nodes:
+    // nodes = triangles / 2 + 2 (Euler). Unshared edges would add nodes.
+    const long triangles = summaryCount(run.out, "triangles");
+    EXPECT_GT(triangles, 12);
+    EXPECT_EQ(summaryCounts(run.out).first, triangles / 2 + 2) << run.out;
+    const std::string log = gmshResave(folder.path(), "surface.msh", "again.msh");
+    EXPECT_EQ(gmshReported(log, "nodes"), summaryCounts(run.out).first) << log;
 }
 
 TEST(TavinMeshProgram, EverySolidIsAnOpenFoamCellZone)

@@ -7,6 +7,7 @@
 #include "topology/ShapeAlgorithms/ShapeMeasures.h"
 #include "topology/ShapeAlgorithms/ShapeQueries.h"
 
+#include <BRepBuilderAPI_MakeVertex.hxx>
 #include <IGESControl_Writer.hxx>
 
 #include <gtest/gtest.h>
@@ -19,12 +20,8 @@ using namespace fixtures;
 
 namespace {
 
-const char* const notBrepMessage =
-    " is not of B-Rep format. \n Please make sure your IGES file contains Manifold Solids! \n Usually in CAD "
-    "editors there is an option to save IGES with Manifold Solids (B-Rep)";
-
 // Mode 1 writes B-Rep entities (solids, shells, faces); mode 0 only trimmed
-// surfaces, which the reader refuses.
+// surfaces (a surface model).
 void writeIges(const TopoDS_Shape& shape, const std::string& path, int mode)
 {
     IGESControl_Writer writer("MM", mode);
@@ -72,12 +69,24 @@ TEST_F(CadFiles, StepRoundTripAndMissingFile)
     EXPECT_TRUE(readStepFile(path("garbage.step")).IsNull());
 }
 
-TEST_F(CadFiles, IgesWithoutBrepEntitiesIsRefused)
+TEST_F(CadFiles, IgesSurfaceModelIsReadAndSewn)
 {
-    writeIges(box(1, 1, 1), path("surfaces.igs"), 0);
-    EXPECT_EQ(tavinErrorOf([&] { readIgesFile(path("surfaces.igs")); }), std::string("IGES file surfaces.igs") + notBrepMessage);
-    // A missing file holds no entities either; the check comes first.
-    EXPECT_EQ(tavinErrorOf([&] { readIgesFile(path("missing.igs")); }), std::string("IGES file missing.igs") + notBrepMessage);
+    // Mode 0 writes each face of the box as a trimmed surface of its own.
+    writeIges(box(1, 2, 3), path("surfaces.igs"), 0);
+    const TopoDS_Shape read = readIgesFile(path("surfaces.igs"));
+    EXPECT_EQ(countDistinctSubShapes(read, TopAbs_FACE), 6);
+    // Sewn: the faces share their twelve edges instead of bringing 24.
+    EXPECT_EQ(countDistinctSubShapes(read, TopAbs_EDGE), 12);
+    EXPECT_NEAR(getArea(read), 22.0, 1e-6);
+}
+
+TEST_F(CadFiles, IgesWithNothingToMeshIsRefusedByName)
+{
+    writeIges(BRepBuilderAPI_MakeVertex(gp_Pnt(1, 2, 3)).Shape(), path("point.igs"), 0);
+    EXPECT_EQ(tavinErrorOf([&] { readIgesFile(path("point.igs")); }),
+              "IGES file point.igs holds nothing to mesh: no solid, face or edge could be read");
+    EXPECT_EQ(tavinErrorOf([&] { readIgesFile(path("missing.igs")); }),
+              "Error in IGES file (missing.igs) input data");
 }
 
 TEST_F(CadFiles, TruncatedIgesGivesAnError)

@@ -9,6 +9,7 @@
 #include "mesh/generator/MeshGenerator.h"
 
 #include "mesh/generator/CurveSegments.h"
+#include "mesh/generator/EntityFailure.h"
 #include "mesh/generator/ShapeParts.h"
 #include "mesh/model/Mesh.h"
 #include "mesh/netgen/NetgenMesh.h"
@@ -201,7 +202,7 @@ void MeshGenerator::mergeEdgeMesh(const std::shared_ptr<TopoEntity>& entity, int
 // ---------------------------------------------------------------------------
 
 std::shared_ptr<NetgenMesh> MeshGenerator::generate1DMesh(const std::shared_ptr<TopoEntity>& entity)
-{
+try {
     const auto geometry = makeOccGeometry(entity->getShape());
     auto ng = std::make_shared<NetgenMesh>();
     if (const auto cached = entityMeshes.getNetgenMesh(entity)) {
@@ -224,10 +225,12 @@ std::shared_ptr<NetgenMesh> MeshGenerator::generate1DMesh(const std::shared_ptr<
     checkStop();
     entityMeshes.setNetgenMesh(entity, ng);
     return ng;
+} catch (...) {
+    rethrowNamingEntity(entity->getName());
 }
 
 std::shared_ptr<NetgenMesh> MeshGenerator::generate2DMesh(const std::shared_ptr<TopoEntity>& entity)
-{
+try {
     const TopoDS_Shape face = entity->getShape();
     if (face.IsNull())
         throw tavin_exception("Shape of entity " + entity->getName() + " is NULL!!!");
@@ -249,6 +252,8 @@ std::shared_ptr<NetgenMesh> MeshGenerator::generate2DMesh(const std::shared_ptr<
     checkStop();
     entityMeshes.setNetgenMesh(entity, ng);
     return ng;
+} catch (...) {
+    rethrowNamingEntity(entity->getName());
 }
 
 void MeshGenerator::mergeFaceBoundary(const std::shared_ptr<TopoEntity>& entity, const std::shared_ptr<NetgenMesh>& ng)
@@ -300,6 +305,7 @@ void MeshGenerator::meshFaceSurface(const std::shared_ptr<TopoEntity>& entity, c
         if (meshMode == 1 && !layers.empty())
             ng->addBoundaryLayers2D(1, layers, static_cast<int>(layers.size()));
     } catch (...) {
+        LOG(ERROR) << "Meshing " << entity->getName() << " failed: " << failureInFlight();
         dumpNetgenMesh(workDirectory, ng, "face_mesh.vol");
         dump(face, "failed_mesh_face.brep");
         ng->resetMesh();
@@ -309,7 +315,7 @@ void MeshGenerator::meshFaceSurface(const std::shared_ptr<TopoEntity>& entity, c
 }
 
 std::shared_ptr<NetgenMesh> MeshGenerator::generate3DMesh(const std::shared_ptr<TopoEntity>& entity)
-{
+try {
     const auto geometry = makeOccGeometry(entity->getShape());
     auto ng = std::make_shared<NetgenMesh>();
     // The geometry comes first: a cached solid mesh is merged by its solid
@@ -331,6 +337,8 @@ std::shared_ptr<NetgenMesh> MeshGenerator::generate3DMesh(const std::shared_ptr<
     checkStop();
     entityMeshes.setNetgenMesh(entity, ng);
     return ng;
+} catch (...) {
+    rethrowNamingEntity(entity->getName());
 }
 
 void MeshGenerator::mergeSolidBoundary(const std::shared_ptr<TopoEntity>& entity, const std::shared_ptr<NetgenMesh>& ng)

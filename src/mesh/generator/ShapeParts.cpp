@@ -1,6 +1,7 @@
 #include "mesh/generator/ShapeParts.h"
 
 #include "topology/ShapeAlgorithms/ShapeQueries.h"
+#include "topology/TopoEntity.h"
 
 #include <TopExp.hxx>
 
@@ -21,16 +22,10 @@ std::optional<int> ShapeParts::partDimension(const TopoDS_Shape& shape)
 {
     if (shape.IsNull())
         return std::nullopt;
-    switch (shape.ShapeType()) {
-    case TopAbs_EDGE:
-        return 1;
-    case TopAbs_FACE:
-        return 2;
-    case TopAbs_SOLID:
-        return 3;
-    default:
+    const TopAbs_ShapeEnum type = shape.ShapeType();
+    if (type != TopAbs_EDGE && type != TopAbs_FACE && type != TopAbs_SOLID)
         return std::nullopt;
-    }
+    return TopoEntity::dimensionOf(shape);
 }
 
 const TopTools_IndexedMapOfShape& ShapeParts::ofDimension(int dimension) const

@@ -3,6 +3,7 @@
 #include "misc/FileSystem.h"
 #include "tavin_exception.h"
 #include "topology/ShapeAlgorithms/IsolatedShapeRead.h"
+#include "topology/ShapeAlgorithms/ShapePreparation.h"
 
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
@@ -17,6 +18,7 @@
 #include <STEPControl_Reader.hxx>
 #include <STEPControl_Writer.hxx>
 #include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
 
 #include <algorithm>
 #include <cctype>
@@ -140,26 +142,40 @@ ShapeReadOutcome transferStepFile(const std::string& path)
     return {reader.OneShape(), std::string(), std::string()};
 }
 
+// True when the shape has an edge: something a mesh can be made of.
+bool holdsMeshablePart(const TopoDS_Shape& shape)
+{
+    return !shape.IsNull() && TopExp_Explorer(shape, TopAbs_EDGE).More();
+}
+
+// The transferred roots of a read IGES file. A surface model (no B-Rep
+// entity: trimmed and bounded surfaces, each face a root of its own) comes
+// out as loose faces, which are sewn along the edges they have in common.
+TopoDS_Shape transferIgesRoots(IGESControl_Reader& reader, bool surfaceModel)
+{
+    reader.ClearShapes();
+    reader.TransferRoots();
+    const TopoDS_Shape shape = reader.OneShape();
+    return surfaceModel ? prepareForMeshing(shape) : shape;
+}
+
 // Runs in the reader's child process, like transferStepFile.
 ShapeReadOutcome transferIgesFile(const std::string& path)
 {
     IGESControl_Reader reader;
     IFSelect_ReturnStatus status = reader.ReadFile(path.c_str());
     std::string name = getFileName(path);
-    if (!holdsBrepEntity(reader))
-        return refusal("IGES file " + name
-                       + " is not of B-Rep format. \n Please make sure your IGES file contains Manifold "
-                         "Solids! \n Usually in CAD editors there is an option to save IGES with Manifold "
-                         "Solids (B-Rep)");
     switch (status) {
     case IFSelect_RetVoid:
         return refusal("No data to process in imported IGES file (" + name + ")");
-    case IFSelect_RetDone:
+    case IFSelect_RetDone: {
         if (!endsWithTerminateSection(path))
             return refusal("IGES file (" + name + ") is truncated: its terminate section is missing");
-        reader.ClearShapes();
-        reader.TransferRoots();
-        return {reader.OneShape(), std::string(), std::string()};
+        TopoDS_Shape shape = transferIgesRoots(reader, !holdsBrepEntity(reader));
+        if (!holdsMeshablePart(shape))
+            return refusal("IGES file " + name + " holds nothing to mesh: no solid, face or edge could be read");
+        return {shape, std::string(), std::string()};
+    }
     case IFSelect_RetError:
         return refusal("Error in IGES file (" + name + ") input data");
     case IFSelect_RetFail:

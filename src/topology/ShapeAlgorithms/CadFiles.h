@@ -25,10 +25,15 @@ TopoDS_Shape readCadFile(const std::string& path);
 // or "... did not finish within 600 s"; the calling process lives on.
 TopoDS_Shape readStepFile(const std::string& path);
 
-// The shape of all transferred roots of an IGES file that holds B-Rep entities
-// (types 186, 502, 504, 508, 510, 514). A file without them raises "IGES file
-// <name> is not of B-Rep format. ..."; read statuses other than done raise
-// their own messages naming the file, and so does a file cut off before its
+// The shape of all transferred roots of an IGES file. A file that holds B-Rep
+// entities (types 186, 502, 504, 508, 510, 514) is taken as it transfers; a
+// surface model (trimmed and bounded surfaces, 144/128/142/126 and the like,
+// each face on its own) has its faces sewn (prepareForMeshing) so that they
+// share their common edges. A file from which no solid, face or edge can be
+// read raises "IGES file <name> holds nothing to mesh: no solid, face or edge
+// could be read"; read statuses other than done raise their own messages
+// naming the file ("Error in IGES file (<name>) input data" for a missing
+// one), and so does a file cut off before its
 // terminate section ("IGES file (<name>) is truncated: ..."). Runs in a
 // child process like readStepFile, with the same errors for a crash or hang.
 TopoDS_Shape readIgesFile(const std::string& path);

@@ -74,10 +74,12 @@ bool anyTouch(const TopTools_IndexedMapOfShape& solids)
     return false;
 }
 
-// True when an edge of the faces bounds only one of them, and another edge
-// too: two free edges might lie on each other.
+// True when there are several faces and an edge of them bounds only one,
+// and another edge too: two free edges might lie on each other.
 bool hasFreeEdges(const TopTools_IndexedMapOfShape& faces)
 {
+    if (faces.Extent() < 2)
+        return false;
     TopTools_IndexedDataMapOfShapeListOfShape facesOfEdges;
     for (int i = 1; i <= faces.Extent(); ++i)
         TopExp::MapShapesAndAncestors(faces(i), TopAbs_EDGE, TopAbs_FACE, facesOfEdges);

@@ -18,8 +18,9 @@
 //    share become one, the faces split where a part touches only a piece of
 //    them; no solid is cut by another, so every part keeps its volume and
 //    stays one solid;
-//  - its faces outside solids, when some of their edges are free (bound no
-//    second face), are sewn within 1e-5 of the bounding-box diagonal;
+//  - its faces outside solids, when there are several and some of their edges
+//    are free (bound no second face), are sewn within 1e-5 of the bounding-box
+//    diagonal;
 //  - its edges outside faces are kept as they are.
 // Each step that fails keeps its pieces apart (logged as a warning): they
 // still mesh, only not conformingly. A shape that needs none of this is

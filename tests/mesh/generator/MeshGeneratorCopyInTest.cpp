@@ -15,6 +15,15 @@
 #include "topology/TopoEntity.h"
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRep_Tool.hxx>
+#include <BSplCLib.hxx>
+#include <GeomConvert.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_Circle.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <TopoDS.hxx>
 #include <GC_MakeArcOfCircle.hxx>
 #include <gp_Circ.hxx>
 
@@ -130,6 +139,34 @@ std::shared_ptr<TopoEntity> edgeEntity(const TopoDS_Shape& edge)
     return std::make_shared<TopoEntity>(edge, "Circle", 1);
 }
 
+// A cubic B-spline over the parameter range 0..range: the nearly straight
+// seam of a revolved surface (length about 14.9) when bent is small.
+TopoDS_Shape bsplineEdge(double range, double bend)
+{
+    TColgp_Array1OfPnt poles(1, 4);
+    poles(1) = gp_Pnt(0, 0, 0);
+    poles(2) = gp_Pnt(5, bend, 0);
+    poles(3) = gp_Pnt(10, bend, 0);
+    poles(4) = gp_Pnt(14.9, 0, 0);
+    TColStd_Array1OfReal knots(1, 2);
+    knots(1) = 0;
+    knots(2) = range;
+    TColStd_Array1OfInteger multiplicities(1, 2);
+    multiplicities.Init(4);
+    return BRepBuilderAPI_MakeEdge(Handle(Geom_Curve)(new Geom_BSplineCurve(poles, knots, multiplicities, 3))).Shape();
+}
+
+// A unit circle as a rational B-spline whose parameter runs over 0..range.
+TopoDS_Shape bsplineCircle(double range)
+{
+    Handle(Geom_BSplineCurve) curve = GeomConvert::CurveToBSplineCurve(new Geom_Circle(gp_Ax2(), 1));
+    TColStd_Array1OfReal knots(1, curve->NbKnots());
+    curve->Knots(knots);
+    BSplCLib::Reparametrize(0, range, knots);
+    curve->SetKnots(knots);
+    return BRepBuilderAPI_MakeEdge(Handle(Geom_Curve)(curve)).Shape();
+}
+
 std::shared_ptr<MeshParameters> withMaxH(double maxh, double sizeFactor = 1)
 {
     auto parameters = std::make_shared<MeshParameters>();
@@ -179,10 +216,39 @@ TEST(CurveSegments, RecordsThatAlreadyFitAreReturnedThemselves)
         {"maxh compared without the size factor", edgeEntity(circle), withMaxH(2, 10)},
         {"arc of exactly 2.0944", edgeEntity(thirdOfTurn), withMaxH(1000)},
         {"long straight edge", edgeEntity(straight), withMaxH(1000)},
+        // Its parameter range is no angle: the curve hardly turns.
+        {"nearly straight B-spline over 0..754", edgeEntity(bsplineEdge(754, 0.3)), withMaxH(23.7)},
         {"face", std::make_shared<TopoEntity>(makeTestProfile(), "Face_1", 1), withMaxH(1000)},
     };
     for (const auto& c : cases)
         EXPECT_EQ(checkCurveSegments(c.entity, c.parameters), c.parameters) << c.what;
+}
+
+TEST(CurveSegments, CurvesOtherThanCirclesAreSizedByHowFarTheyTurn)
+{
+    const struct
+    {
+        const char* what;
+        TopoDS_Shape edge;
+        double turning;
+    } cases[] = {
+        {"B-spline circle over 0..1", bsplineCircle(1), 2 * M_PI},
+        {"B-spline circle over 0..600", bsplineCircle(600), 2 * M_PI},
+        {"flat B-spline over 0..754", bsplineEdge(754, 0), 0},
+        // The tangent turns from +0.06 to -0.06 radians or so.
+        {"slightly bent B-spline over 0..754", bsplineEdge(754, 0.3), 0.12},
+    };
+    for (const auto& c : cases) {
+        double first = 0, last = 0;
+        const Handle(Geom_Curve) curve = BRep_Tool::Curve(TopoDS::Edge(c.edge), first, last);
+        EXPECT_NEAR(curveTurning(curve, first, last), c.turning, 0.01 + 0.01 * c.turning) << c.what;
+    }
+
+    // However its parameter runs, a whole circle gets three segments.
+    testing::internal::CaptureStdout();
+    const auto reduced = checkCurveSegments(edgeEntity(bsplineCircle(600)), withMaxH(5));
+    testing::internal::GetCapturedStdout();
+    EXPECT_NEAR(reduced->getMaxH(), 2 * M_PI / 3, 0.02);
 }
 
 } // namespace

@@ -4,7 +4,11 @@
 #include "topology/ShapeAlgorithms/ShapeFusion.h"
 #include "topology/TopoEntity.h"
 
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRep_Builder.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS_Compound.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <TopTools_ListOfShape.hxx>
 
@@ -61,6 +65,38 @@ TEST(ShapeRegistration, SharedFacesAndEdgesOfGluedPartsAreNamedOnce)
     // Two cubes sharing one face: 11 faces, 20 edges.
     EXPECT_EQ(namesOf(accepted), concatenated({numbered("Solid_", 2), numbered("Edge_", 20), numbered("Face_", 11)}));
     EXPECT_NO_THROW(generator.validateEntities());
+}
+
+TEST(ShapeRegistration, DistinctPartsThatLieOnEachOtherAreRegisteredApart)
+{
+    // Two cubes that touch but were never glued, and the faces of a cube
+    // copied one by one (an unsewn surface): coincident faces and edges
+    // are distinct parts, each needing an entity of its own.
+    TopoDS_Compound touching, unsewn;
+    BRep_Builder builder;
+    builder.MakeCompound(touching);
+    builder.Add(touching, BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 1, 1, 1).Shape());
+    builder.Add(touching, BRepPrimAPI_MakeBox(gp_Pnt(1, 0, 0), 1, 1, 1).Shape());
+    builder.MakeCompound(unsewn);
+    for (TopExp_Explorer faces(BRepPrimAPI_MakeBox(1, 1, 1).Shape(), TopAbs_FACE); faces.More(); faces.Next())
+        builder.Add(unsewn, BRepBuilderAPI_Copy(faces.Current()).Shape());
+    const struct
+    {
+        const char* what;
+        TopoDS_Shape shape;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"touching cubes", touching, concatenated({numbered("Solid_", 2), numbered("Edge_", 24), numbered("Face_", 12)})},
+        {"unsewn cube surface", unsewn, concatenated({numbered("Edge_", 24), numbered("Face_", 6)})},
+    };
+    for (const auto& c : cases) {
+        MeshGenerator generator(c.shape);
+        EXPECT_EQ(namesOf(registerNamedSubShapes(generator, c.shape)), c.names) << c.what;
+        EXPECT_NO_THROW(generator.validateEntities()) << c.what;
+        // A geometric copy of a part that already has its entity is a duplicate.
+        const TopoDS_Shape copy = BRepBuilderAPI_Copy(generator.getEntities().back()->getShape()).Shape();
+        EXPECT_FALSE(generator.addEntity(std::make_shared<TopoEntity>(copy, "Copy", 0))) << c.what;
+    }
 }
 
 TEST(ShapeRegistration, DegeneratedEdgesTakeNoName)
