@@ -89,6 +89,20 @@ TEST_F(MeshGeneratorPipeline, SingleFaceGetsTrianglesOnTheFaceAndLinesOnItsEdges
     quality::expectElementsOnTheirEntities(*mesh);
 }
 
+TEST_F(MeshGeneratorPipeline, AShellIsMeshedAsItsFacesWithoutVolume)
+{
+    const TopoDS_Shape shell = TopExp_Explorer(box(), TopAbs_SHELL).Current();
+    auto generator = registeredGenerator(shell, 10, 2);
+    const auto mesh = generator->generate();
+    EXPECT_TRUE(entityNamesOf(*mesh, 3).empty());
+    const auto triangles = entityNamesOf(*mesh, 2);
+    EXPECT_EQ(std::set<std::string>(triangles.begin(), triangles.end()).size(), 6u) << "every face is meshed";
+    quality::expectFaceAreas(*mesh, 1e-9);
+    quality::expectElementsOnTheirEntities(*mesh);
+    // The faces share their edges, so the closed surface has nodes = triangles / 2 + 2.
+    EXPECT_EQ(mesh->getNodes().size(), triangles.size() / 2 + 2);
+}
+
 TEST_F(MeshGeneratorPipeline, EdgesOfAFaceThatShareAnIdAreBothItsBoundary)
 {
     LogCapture log;
