@@ -305,12 +305,12 @@ void MeshGenerator::meshFaceSurface(const std::shared_ptr<TopoEntity>& entity, c
         if (meshMode == 1 && !layers.empty())
             ng->addBoundaryLayers2D(1, layers, static_cast<int>(layers.size()));
     } catch (...) {
-        LOG(ERROR) << "Meshing " << entity->getName() << " failed: " << failureInFlight();
+        const std::string reason = failureInFlight();
         dumpNetgenMesh(workDirectory, ng, "face_mesh.vol");
         dump(face, "failed_mesh_face.brep");
         ng->resetMesh();
         throw tavin_exception("Could not create face mesh. Please check the input geometry! (generate2DMesh("
-                              + entity->getName() + ")");
+                              + entity->getName() + "): " + reason);
     }
 }
 
@@ -425,6 +425,7 @@ void MeshGenerator::meshSolidVolume(const std::shared_ptr<TopoEntity>& entity, c
             }
         }
     } catch (...) {
+        const std::string reason = failureInFlight();
         dumpNetgenMesh(workDirectory, ng, "failed_occ_mesh.vol");
         dump(solid, "failed_occ_mesh_entity.vol");
         ng->resetMesh();
@@ -433,7 +434,7 @@ void MeshGenerator::meshSolidVolume(const std::shared_ptr<TopoEntity>& entity, c
         if (!layerFailure.empty())
             throw tavin_exception("Could not grow the boundary layers of " + entity->getName() + ": " + layerFailure);
         throw tavin_exception("Could not create volume mesh. Please check the input geometry! (generate3DMesh("
-                              + entity->getName() + ")");
+                              + entity->getName() + "): " + reason);
     }
 }
 

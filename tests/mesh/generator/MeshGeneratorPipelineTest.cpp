@@ -387,7 +387,8 @@ TEST_F(MeshGeneratorPipeline, FailedFaceMeshingNamesTheFaceAndLeavesDumps)
     generator->setWorkDirectory(work.str());
 
     EXPECT_EQ(tavinErrorOf([&] { generator->generate(); }),
-              "Could not create face mesh. Please check the input geometry! (generate2DMesh(Face_1)");
+              "Could not create face mesh. Please check the input geometry! (generate2DMesh(Face_1): Surface meshing: "
+              "boundary segment 1 lies on no edge of the face");
     EXPECT_TRUE(fs::exists(work.path() / "debug/face_mesh.vol"));
     EXPECT_TRUE(fs::exists(work.path() / "debug/failed_mesh_face.brep"));
 }
@@ -405,7 +406,8 @@ TEST_F(MeshGeneratorPipeline, FailedVolumeMeshingNamesTheSolidAndLeavesDumps)
     generator->setWorkDirectory(work.str());
 
     EXPECT_EQ(tavinErrorOf([&] { generator->generate(); }),
-              "Could not create volume mesh. Please check the input geometry! (generate3DMesh(Solid_1)");
+              "Could not create volume mesh. Please check the input geometry! (generate3DMesh(Solid_1): Stop meshing "
+              "since surface mesh not consistent");
     EXPECT_TRUE(fs::exists(work.path() / "debug/failed_occ_mesh.vol"));
     EXPECT_TRUE(fs::exists(work.path() / "debug/failed_occ_mesh_entity.vol"));
 }
