@@ -149,6 +149,34 @@ bool locateOnEdge(const BoundaryEdge& edge, const netgen::Segment& segment, cons
     return true;
 }
 
+// How far the segment's middle lies from the edge's point halfway between
+// the ends' parameters: the chord's sag on the edge it was cut from, much
+// more on a neighbour that merely passes within tolerance of both ends.
+double misfit(const BoundaryEdge& edge, const SegmentOnEdge& candidate, const std::array<gp_Pnt, 2>& ends)
+{
+    const gp_Pnt middle((ends[0].XYZ() + ends[1].XYZ()) / 2);
+    return pointAt(edge, 0.5 * (candidate.t[0] + candidate.t[1])).Distance(middle);
+}
+
+// Best fitting edge first. Where vertex tolerances are large against the
+// segments (a short edge of a coarse model), a segment next to a vertex lies
+// within tolerance of the neighbouring edge as well; taken for that edge it
+// would be turned the neighbour's way and open the boundary. The order is
+// stable, so that segments which fit several edges equally well are still
+// spread over them in turn.
+void rankByFit(std::vector<SegmentOnEdge>& candidates, const std::vector<BoundaryEdge>& edges,
+               const std::array<gp_Pnt, 2>& ends)
+{
+    if (candidates.size() < 2)
+        return;
+    std::vector<std::pair<double, SegmentOnEdge>> ranked;
+    for (const SegmentOnEdge& candidate : candidates)
+        ranked.emplace_back(misfit(edges[candidate.edge], candidate, ends), candidate);
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t k = 0; k < ranked.size(); ++k)
+        candidates[k] = ranked[k].second;
+}
+
 std::vector<std::vector<SegmentOnEdge>> findCandidates(const netgen::Mesh& mesh, const std::vector<BoundaryEdge>& edges)
 {
     std::vector<std::vector<SegmentOnEdge>> candidates(int(mesh.GetNSeg()) + 1);
@@ -162,6 +190,7 @@ std::vector<std::vector<SegmentOnEdge>> findCandidates(const netgen::Mesh& mesh,
         }
         if (candidates[i].empty())
             throw tavin_exception("Surface meshing: boundary segment " + std::to_string(i) + " lies on no edge of the face");
+        rankByFit(candidates[i], edges, ends);
     }
     return candidates;
 }

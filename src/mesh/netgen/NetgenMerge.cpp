@@ -3,6 +3,7 @@
 #include "mesh/netgen/PointHashGrid.h"
 #include "tavin_exception.h"
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -45,12 +46,38 @@ PointHashGrid::Point toArray(const netgen::Point<3>& p)
     return {p(0), p(1), p(2)};
 }
 
-// Source point number -> target point number (index 0 unused).
+// The box around the source's points, widened by the tolerance: no target
+// point outside it can match one of them.
+struct Reach
+{
+    netgen::Point<3> low{1e300, 1e300, 1e300}, high{-1e300, -1e300, -1e300};
+
+    Reach(const netgen::Mesh& source, double tolerance)
+    {
+        for (int i = 1; i <= int(source.GetNP()); ++i)
+            for (int k = 0; k < 3; ++k) {
+                low(k) = std::min(low(k), source.Point(i)(k) - tolerance);
+                high(k) = std::max(high(k), source.Point(i)(k) + tolerance);
+            }
+    }
+    bool holds(const netgen::Point<3>& p) const
+    {
+        return p(0) >= low(0) && p(0) <= high(0) && p(1) >= low(1) && p(1) <= high(1) && p(2) >= low(2)
+               && p(2) <= high(2);
+    }
+};
+
+// Source point number -> target point number (index 0 unused). Only target
+// points within reach of the source go into the grid: merging thousands of
+// small entity meshes one by one into a growing main mesh must not hash the
+// whole main mesh each time.
 std::vector<netgen::PointIndex> fusePoints(netgen::Mesh& target, const netgen::Mesh& source, double tolerance)
 {
     PointHashGrid grid(tolerance);
+    const Reach reach(source, tolerance);
     for (int i = 1; i <= int(target.GetNP()); ++i)
-        grid.insert(toArray(target.Point(i)), i);
+        if (reach.holds(target.Point(i)))
+            grid.insert(toArray(target.Point(i)), i);
     std::vector<netgen::PointIndex> map(int(source.GetNP()) + 1, netgen::PointIndex(0));
     for (int i = 1; i <= int(source.GetNP()); ++i) {
         const netgen::Point<3>& p = source.Point(i);

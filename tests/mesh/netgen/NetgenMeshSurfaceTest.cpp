@@ -5,7 +5,9 @@
 
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <TopExp_Explorer.hxx>
 #include <Geom_Surface.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
@@ -54,6 +56,21 @@ double largestUvMismatch(const netgen::Mesh& mesh, const TopoDS_Face& face)
     return largest;
 }
 
+// A sliver triangle whose vertices have the wide tolerance (0.25) that CAD
+// files in metres with coarse tolerances bring: near its sharp corner the
+// segments of each long edge lie within tolerance of the other long edge,
+// running the other way along it.
+TopoDS_Face makeSliverWithWideVertexTolerances()
+{
+    const TopoDS_Face face =
+        BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 0), gp_Pnt(4, 0, 0), gp_Pnt(0, 0.6, 0), true).Wire())
+            .Face();
+    BRep_Builder builder;
+    for (TopExp_Explorer vertices(face, TopAbs_VERTEX); vertices.More(); vertices.Next())
+        builder.UpdateVertex(TopoDS::Vertex(vertices.Current()), 0.25);
+    return face;
+}
+
 } // namespace
 
 TEST(NetgenMeshSurface, FacesMeshFromTheirOwnEdgeMeshes)
@@ -61,7 +78,9 @@ TEST(NetgenMeshSurface, FacesMeshFromTheirOwnEdgeMeshes)
     ScopedTempFolder temp;
     for (const FaceCase& c : {FaceCase{"plane with holes", makePlateWithHoles(), 1.5, false},
                               FaceCase{"cylinder side", makeCylinderSide(), 1.5, true},
-                              FaceCase{"sphere", makeSphereFace(), 3.0, true}}) {
+                              FaceCase{"sphere", makeSphereFace(), 3.0, true},
+                              FaceCase{"edges within vertex tolerance of each other",
+                                       makeSliverWithWideVertexTolerances(), 0.2, false}}) {
         SCOPED_TRACE(c.name);
         auto parameters = meshParameters(c.maxh, 0.1);
         MeshedFace meshed = meshFace(c.face, parameters, prepareMain(c.face, parameters));
