@@ -183,8 +183,11 @@ const char* spaceName(int projection)
 const double smallestNormalCosine = std::cos(75.0 * M_PI / 180.0);
 
 // True when every triangle after the first `before` lies along the face: at
-// each corner, its plane is within 75 degrees of the surface's tangent plane
-// there (taken at the corner's (u, v)).
+// one corner at least, its plane is within 75 degrees of the surface's
+// tangent plane there (taken at the corner's (u, v)). A triangle reaching
+// across the surface (from one side of a tube to the other) is tilted
+// against it at all its corners; one on a steep slope of a rough surface
+// (a terrain's cliff) meets the slope at some corner.
 bool followsSurface(const netgen::Mesh& mesh, const TopoDS_Face& face, int before)
 {
     const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
@@ -199,17 +202,20 @@ bool followsSurface(const netgen::Mesh& mesh, const TopoDS_Face& face, int befor
                                   .Crossed(gp_Vec(c(0) - a(0), c(1) - a(1), c(2) - a(2)));
         if (normal.Magnitude() <= 0)
             return false;
-        for (int j = 1; j <= 3; ++j) {
+        bool alongAtSomeCorner = false;
+        for (int j = 1; j <= 3 && !alongAtSomeCorner; ++j) {
             const netgen::PointGeomInfo& info = element.GeomInfoPi(j);
             gp_Pnt point;
             gp_Vec du, dv;
             surface->D1(info.u, info.v, point, du, dv);
             const gp_Vec tangentNormal = du.Crossed(dv);
-            if (tangentNormal.Magnitude() <= 1e-300)
-                continue; // a pole: no tangent plane to compare with
-            if (std::abs(normal.Dot(tangentNormal)) < smallestNormalCosine * normal.Magnitude() * tangentNormal.Magnitude())
-                return false;
+            // A pole has no tangent plane to compare with.
+            alongAtSomeCorner = tangentNormal.Magnitude() <= 1e-300
+                                || std::abs(normal.Dot(tangentNormal))
+                                       >= smallestNormalCosine * normal.Magnitude() * tangentNormal.Magnitude();
         }
+        if (!alongAtSomeCorner)
+            return false;
     }
     return true;
 }

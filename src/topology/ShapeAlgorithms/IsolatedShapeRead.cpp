@@ -40,7 +40,10 @@ std::string answerOf(const std::function<ShapeReadOutcome()>& read)
             return emptyShape + outcome.notice;
         std::ostringstream encoded;
         encoded << shapeFollows;
-        BinTools::Write(outcome.shape, encoded, Standard_False, Standard_False, BinTools_FormatVersion_CURRENT);
+        // The triangulations a file brings come along: they are what
+        // Netgen's local sizes start from, and making them anew for a large
+        // B-spline face can take minutes.
+        BinTools::Write(outcome.shape, encoded, Standard_True, Standard_False, BinTools_FormatVersion_CURRENT);
         return encoded.str();
     } catch (const Standard_Failure& failure) {
         return refusalFollows + failureText(failure);
