@@ -5,7 +5,11 @@
 #include "topology/ShapeAlgorithms/ShapeMeasures.h"
 #include "topology/ShapeAlgorithms/ShapeQueries.h"
 
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRep_Tool.hxx>
 #include <Standard_OutOfRange.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +54,20 @@ TEST(IsolatedShapeRead, OutcomesOfTheChild)
         EXPECT_EQ(outcome.refusal, c.refusal) << c.what;
         EXPECT_EQ(outcome.notice, c.notice) << c.what;
     }
+}
+
+TEST(IsolatedShapeRead, TriangulationsComeAlong)
+{
+    // A file's triangulation is what Netgen starts its local sizes from.
+    const TopoDS_Shape part = box(1, 2, 3);
+    BRepMesh_IncrementalMesh(part, 0.5);
+    const ShapeReadOutcome read = readShapeInChild("part.brep", [&] { return ShapeReadOutcome{part, "", ""}; });
+    int faces = 0;
+    for (TopExp_Explorer explorer(read.shape, TopAbs_FACE); explorer.More(); explorer.Next(), ++faces) {
+        TopLoc_Location location;
+        EXPECT_FALSE(BRep_Tool::Triangulation(TopoDS::Face(explorer.Current()), location).IsNull());
+    }
+    EXPECT_EQ(faces, 6);
 }
 
 TEST(IsolatedShapeRead, HangingReaderIsKilledAtTheTimeout)
