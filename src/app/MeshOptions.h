@@ -8,7 +8,8 @@
 // The command line of tavin-mesh:
 //   tavin-mesh INPUT... -o OUTPUT [--maxh H] [--minh H] [--grading G]
 //              [--size-factor F] [--dim 1|2|3]
-//              [--format gmsh|gmsh-binary|elmer|openfoam] [--quiet | --verbose]
+//              [--format gmsh|gmsh-binary|elmer|openfoam] [--jobs N]
+//              [--quiet | --verbose]
 
 enum class OutputFormat
 {
@@ -44,6 +45,9 @@ struct MeshOptions
     // None: told from the output's name (".msh": Gmsh text).
     std::optional<OutputFormat> format;
     Verbosity verbosity = Verbosity::Normal;
+    // Processes that mesh at once (MeshGenerator::setJobs): --jobs, by
+    // default the number of processors.
+    int jobs = 1;
 };
 
 // The outcome of reading the command line: options to run with, or an exit

@@ -96,8 +96,9 @@ std::shared_ptr<Mesh> failuresReported(Step step)
 }
 
 std::shared_ptr<Mesh> generate(MeshGenerator& generator, const MeshSizes& sizes,
-                               const std::shared_ptr<ProgressReporter>& progress, const MeshingNotes& notes)
+                               const std::shared_ptr<ProgressReporter>& progress, const MeshingNotes& notes, int jobs)
 {
+    generator.setJobs(jobs);
     generator.setDefaultParameters(sizedParameters(*generator.getDefaultParameters(), sizes));
     generator.setProgressReporter(progress);
     generator.setWorkDirectory(dumpFolder());
@@ -120,18 +121,19 @@ TopoDS_Shape shapeUpToDimension(const TopoDS_Shape& shape, std::optional<int> di
 }
 
 std::shared_ptr<Mesh> meshShape(const TopoDS_Shape& shape, const MeshSizes& sizes,
-                                const std::shared_ptr<ProgressReporter>& progress, const MeshingNotes& notes)
+                                const std::shared_ptr<ProgressReporter>& progress, const MeshingNotes& notes, int jobs)
 {
     return failuresReported([&] {
         MeshGenerator generator(shape);
         registerNamedSubShapes(generator, shape);
-        return generate(generator, sizes, progress, notes);
+        return generate(generator, sizes, progress, notes, jobs);
     });
 }
 
 std::shared_ptr<Mesh> meshDescription(const std::shared_ptr<GeometryData>& description,
                                       std::optional<int> dimension, const MeshSizes& sizes,
-                                      const std::shared_ptr<ProgressReporter>& progress, const MeshingNotes& notes)
+                                      const std::shared_ptr<ProgressReporter>& progress, const MeshingNotes& notes,
+                                      int jobs)
 {
     const int own = description->getDimension();
     if (dimension && *dimension != own)
@@ -141,6 +143,6 @@ std::shared_ptr<Mesh> meshDescription(const std::shared_ptr<GeometryData>& descr
     return failuresReported([&] {
         MeshGenerator generator(description);
         registerUnnamedSubShapes(generator);
-        return generate(generator, sizes, progress, notes);
+        return generate(generator, sizes, progress, notes, jobs);
     });
 }

@@ -117,58 +117,79 @@ std::shared_ptr<Mesh> MeshGenerator::generate()
 
 void MeshGenerator::meshInEdgeMode()
 {
-    for (const auto& edge : registeredOfDimension(1))
+    const auto edges = registeredOfDimension(1);
+    for (const auto& edge : edges)
         netgen->Ng_MergeMesh(generate1DMesh(edge), edge->getId());
+    releaseEntityMeshes(edges);
 }
 
 // Every merge looks up the points of the mesh merged so far, so the entity
 // meshes go into the main mesh smallest first: edges, then faces, then (in
 // three-dimensional runs) the solids with their interior points. The order
-// changes only the numbering of the points.
+// changes only the numbering of the points; it is the same however many
+// processes mesh, and whenever an entity's mesh is ready.
 
 void MeshGenerator::meshInFaceMode()
 {
     const auto faces = registeredOfDimension(2);
-    const int count = static_cast<int>(faces.size());
     if (progress)
         progress->reportPercent(1);
-    std::vector<std::shared_ptr<NetgenMesh>> faceMeshes;
-    for (int k = 1; k <= count; ++k) {
-        if (progress)
-            progress->postMessage("Meshing face " + std::to_string(k) + " / " + std::to_string(count));
-        faceMeshes.push_back(generate2DMesh(faces[k - 1]));
-        if (progress)
-            progress->reportPercent(k * 100 / count);
-    }
-    for (const auto& edge : registeredOfDimension(1))
+    meshEntityStage(faces, "face", {});
+    const auto edges = registeredOfDimension(1);
+    for (const auto& edge : edges)
         mergeEdgeMesh(edge, edge->getId());
-    for (int k = 0; k < count; ++k)
-        netgen->Ng_MergeMesh(faceMeshes[k], faces[k]->getId());
+    for (const auto& face : faces)
+        if (const auto cached = entityMeshes.getNetgenMesh(face))
+            netgen->Ng_MergeMesh(cached, face->getId());
+    releaseEntityMeshes(edges);
+    releaseEntityMeshes(faces);
 }
 
 void MeshGenerator::meshInSolidMode()
 {
     const auto geometry = netgen->getOccGeometry();
-    // Copies: the maps are walked while Netgen works on the geometry.
-    const TopTools_IndexedMapOfShape solids = geometry->somap;
-    const TopTools_IndexedMapOfShape faces = geometry->fmap;
-    const TopTools_IndexedMapOfShape edges = geometry->emap;
-
-    if (progress)
-        progress->reportPercent(1);
-    const int solidCount = solids.Extent();
-    std::vector<std::shared_ptr<NetgenMesh>> solidMeshes;
-    for (int i = 1; i <= solidCount; ++i) {
-        if (progress)
-            progress->postMessage("Meshing solid " + std::to_string(i) + " / " + std::to_string(solidCount));
-        const auto entity = numberRegistered(solids(i), 3, i);
+    // A copy: the map is walked while Netgen works on the geometry.
+    const TopTools_IndexedMapOfShape solidMap = geometry->somap;
+    std::vector<std::shared_ptr<TopoEntity>> solids;
+    for (int i = 1; i <= solidMap.Extent(); ++i) {
+        const auto entity = numberRegistered(solidMap(i), 3, i);
         if (!entity)
             throw tavin_exception("No matching entity found for OCCsolid_" + std::to_string(i));
-        solidMeshes.push_back(generate3DMesh(entity));
-        if (progress)
-            progress->reportPercent(i * 100 / solidCount);
+        solids.push_back(entity);
     }
+    if (progress)
+        progress->reportPercent(1);
 
+    // Meshing a layered solid may replace the cached meshes of the walls its
+    // layers slid along: its edges and faces are merged after it.
+    const bool boundaryFirst = !anySolidGrowsLayers(solids);
+    restrictAllLayerWallSizes(solids);
+    meshEntityStage(facesOfSolids(solids), nullptr, {});
+    if (boundaryFirst)
+        mergeBoundaryMeshesByNumber();
+    // Each solid goes into the main mesh as soon as it is meshed and its own
+    // mesh is dropped: the volume mesh is not held twice.
+    meshEntityStage(solids, "solid", [&](std::size_t k) {
+        if (boundaryFirst) {
+            netgen->Ng_MergeMesh(entityMeshes.getNetgenMesh(solids[k]), static_cast<int>(k) + 1);
+            releaseEntityMeshes({solids[k]});
+        }
+    });
+    if (!boundaryFirst) {
+        mergeBoundaryMeshesByNumber();
+        for (std::size_t k = 0; k < solids.size(); ++k)
+            netgen->Ng_MergeMesh(entityMeshes.getNetgenMesh(solids[k]), static_cast<int>(k) + 1);
+        releaseEntityMeshes(solids);
+    }
+    releaseEntityMeshes(registeredOfDimension(1));
+    releaseEntityMeshes(registeredOfDimension(2));
+}
+
+void MeshGenerator::mergeBoundaryMeshesByNumber()
+{
+    const auto geometry = netgen->getOccGeometry();
+    const TopTools_IndexedMapOfShape faces = geometry->fmap;
+    const TopTools_IndexedMapOfShape edges = geometry->emap;
     for (int j = 1; j <= edges.Extent(); ++j) {
         const auto entity = numberRegistered(edges(j), 1, j);
         if (!entity) {
@@ -178,7 +199,6 @@ void MeshGenerator::meshInSolidMode()
         }
         mergeEdgeMesh(entity, j);
     }
-
     for (int k = 1; k <= faces.Extent(); ++k) {
         const auto entity = numberRegistered(faces(k), 2, k);
         if (!entity)
@@ -188,9 +208,14 @@ void MeshGenerator::meshInSolidMode()
         if (const auto cached = entityMeshes.getNetgenMesh(entity))
             netgen->Ng_MergeMesh(cached, k);
     }
+}
 
-    for (int i = 1; i <= solidCount; ++i)
-        netgen->Ng_MergeMesh(solidMeshes[i - 1], i);
+void MeshGenerator::releaseEntityMeshes(const std::vector<std::shared_ptr<TopoEntity>>& entities)
+{
+    if (keepEntityMeshes)
+        return;
+    for (const auto& entity : entities)
+        entityMeshes.setNetgenMesh(entity, nullptr);
 }
 
 void MeshGenerator::mergeEdgeMesh(const std::shared_ptr<TopoEntity>& entity, int index)
@@ -239,6 +264,15 @@ std::shared_ptr<NetgenMesh> MeshGenerator::generate1DMesh(const std::shared_ptr<
 
 std::shared_ptr<NetgenMesh> MeshGenerator::generate2DMesh(const std::shared_ptr<TopoEntity>& entity)
 {
+    bool cachedCopy = false;
+    auto ng = startFaceMesh(entity, cachedCopy);
+    if (!cachedCopy)
+        finishFaceMesh(entity, ng);
+    return ng;
+}
+
+std::shared_ptr<NetgenMesh> MeshGenerator::startFaceMesh(const std::shared_ptr<TopoEntity>& entity, bool& cachedCopy)
+{
     const TopoDS_Shape face = entity->getShape();
     if (face.IsNull())
         throw tavin_exception("Shape of entity " + entity->getName() + " is NULL!!!");
@@ -248,19 +282,30 @@ std::shared_ptr<NetgenMesh> MeshGenerator::generate2DMesh(const std::shared_ptr<
     ng->shareLocalH(netgen);
     checkStop();
 
+    cachedCopy = false;
     if (const auto cached = entityMeshes.getNetgenMesh(entity)) {
         ng->Ng_MergeMesh(cached, -1);
+        cachedCopy = true;
         return ng;
     }
+    // The edges restrict the shared local sizes at their points: the faces
+    // met later see them, as do the solids.
     mergeFaceBoundary(entity, ng);
     ng->calcSurfacesOfNode();
+    return ng;
+}
+
+void MeshGenerator::finishFaceMesh(const std::shared_ptr<TopoEntity>& entity, const std::shared_ptr<NetgenMesh>& ng)
+{
     checkStop();
+    // What meshing the face does to the local sizes stays with the face.
+    ng->useOwnCopyOfLocalH();
     ng->restrictToLocalH(entityMeshes.getLocalH(entity));
 
     meshFaceSurface(entity, ng);
+    ng->shareLocalH(netgen);
     checkStop();
     entityMeshes.setNetgenMesh(entity, ng);
-    return ng;
 }
 
 void MeshGenerator::mergeFaceBoundary(const std::shared_ptr<TopoEntity>& entity, const std::shared_ptr<NetgenMesh>& ng)
@@ -338,9 +383,12 @@ std::shared_ptr<NetgenMesh> MeshGenerator::generate3DMesh(const std::shared_ptr<
     restrictLayerWallSizes(entity, ng);
     mergeSolidBoundary(entity, ng);
     checkStop();
+    // What volume meshing does to the local sizes stays with the solid.
+    ng->useOwnCopyOfLocalH();
     ng->restrictToLocalH(entityMeshes.getLocalH(entity));
 
     meshSolidVolume(entity, ng);
+    ng->shareLocalH(netgen);
     checkStop();
     entityMeshes.setNetgenMesh(entity, ng);
     return ng;
