@@ -1,12 +1,13 @@
 #include "ProcessDump.h"
 
+#include "PrivateFolder.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <link.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -32,6 +34,42 @@ int nextDumpDigit()
     } while (!dumpCounter.compare_exchange_weak(current, next));
     return next;
 }
+
+constexpr size_t randomBytes = 8;
+
+// Lower-case hexadecimal of `count` random bytes, appended at `at`. Uses
+// only the getrandom system call, so the crash filter may call it too; when
+// the kernel has no randomness to give, the time and process id stand in
+// (the exclusive open still keeps an existing file from being replaced).
+size_t appendRandomHex(char* buffer, size_t at, size_t capacity)
+{
+    unsigned char bytes[randomBytes] = {};
+    if (syscall(SYS_getrandom, bytes, sizeof(bytes), GRND_NONBLOCK) != static_cast<long>(sizeof(bytes))) {
+        unsigned long mix = static_cast<unsigned long>(time(nullptr)) * 2654435761ul ^ static_cast<unsigned long>(getpid());
+        for (size_t i = 0; i < sizeof(bytes); ++i)
+            bytes[i] = static_cast<unsigned char>(mix >> (8 * i));
+    }
+    const char* hex = "0123456789abcdef";
+    for (unsigned char byte : bytes) {
+        if (at + 2 >= capacity)
+            break;
+        buffer[at++] = hex[byte >> 4];
+        buffer[at++] = hex[byte & 0xf];
+    }
+    buffer[at] = '\0';
+    return at;
+}
+
+std::string randomHex()
+{
+    char buffer[2 * randomBytes + 1];
+    return std::string(buffer, appendRandomHex(buffer, 0, sizeof(buffer)));
+}
+
+// Dumps written and skipped: generous for a program that fails now and then,
+// small next to a stream of bad input.
+constexpr int defaultDumpsPerProcess = 100;
+constexpr int defaultDumpsPerMinute = 10;
 
 long currentThreadId()
 {
@@ -100,6 +138,7 @@ std::string dumpText(const DumpContext& context)
 
 // ---- state fixed when the crash filter is installed (read in the handler) ----
 char crashDumpFolder[4096];
+int crashDumpFolderDescriptor = -1;
 long crashUtcOffsetSeconds = 0;
 
 // Async-signal-safe helpers for the crash filter.
@@ -131,18 +170,19 @@ size_t appendNumber(char* buffer, size_t at, size_t capacity, long value, int mi
     return at;
 }
 
-void writeAll(int fd, const char* text, size_t length)
+bool writeAll(int fd, const char* text, size_t length)
 {
     while (length > 0) {
         ssize_t written = write(fd, text, length);
         if (written <= 0) {
             if (written < 0 && errno == EINTR)
                 continue;
-            return;
+            return false;
         }
         text += written;
         length -= static_cast<size_t>(written);
     }
+    return true;
 }
 
 void writeText(int fd, const char* text)
@@ -187,7 +227,9 @@ size_t appendSignalSafeStem(char* buffer, size_t at, size_t capacity)
 {
     at = appendSignalSafeTime(buffer, at, capacity);
     at = appendText(buffer, at, capacity, "-");
-    return appendNumber(buffer, at, capacity, nextDumpDigit(), 1);
+    at = appendNumber(buffer, at, capacity, nextDumpDigit(), 1);
+    at = appendText(buffer, at, capacity, "-");
+    return appendRandomHex(buffer, at, capacity);
 }
 
 void copyFileTo(const char* source, int fd)
@@ -202,9 +244,8 @@ void copyFileTo(const char* source, int fd)
     close(in);
 }
 
-bool writeSignalSafeDump(int signal, const char* path)
+bool writeSignalSafeDump(int signal, int fd)
 {
-    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0)
         return false;
     char line[256];
@@ -227,6 +268,23 @@ bool writeSignalSafeDump(int signal, const char* path)
     return true;
 }
 
+// The private folder the dumps go to: the dump folder (given) when it is (or
+// can be made) private, else "tavin-<uid>" beside it. Null when neither is
+// usable; then `refusal`, when given, says why.
+std::unique_ptr<PrivateFolder> openDumpFolder(const std::string& dumpFolder, std::string* refusal = nullptr)
+{
+    auto preferred = std::make_unique<PrivateFolder>(dumpFolder);
+    if (preferred->isOpen())
+        return preferred;
+    auto own = std::make_unique<PrivateFolder>(getTempFolder() + "/tavin-" + std::to_string(geteuid()));
+    if (own->isOpen())
+        return own;
+    if (refusal)
+        *refusal = "No private dump folder: " + preferred->path() + " is refused (" + preferred->refusal()
+                   + "), and so is " + own->path() + " (" + own->refusal() + ")";
+    return nullptr;
+}
+
 } // namespace
 
 std::string getTempFolder()
@@ -247,10 +305,24 @@ std::string getDumpFolder()
     return getTempFolder() + "/tavin/";
 }
 
+std::string getPrivateDumpFolder()
+{
+    // Without the TEMP notice of getDumpFolder: the log and the diagnostic
+    // files ask for this folder on every meshing run.
+    std::unique_ptr<PrivateFolder> folder = openDumpFolder(getTempFolder() + "/tavin/");
+    return folder ? folder->path() : std::string();
+}
+
 std::string makeDumpName()
 {
     int digit = nextDumpDigit();
-    return formatLocalTime("%Y-%m-%d-%H%M%S") + "-" + std::to_string(digit);
+    return formatLocalTime("%Y-%m-%d-%H%M%S") + "-" + std::to_string(digit) + "-" + randomHex();
+}
+
+DumpBudget& processDumpBudget()
+{
+    static DumpBudget budget(defaultDumpsPerProcess, defaultDumpsPerMinute);
+    return budget;
 }
 
 std::vector<void*> captureStack()
@@ -269,25 +341,32 @@ std::string writeMiniDump(const DumpContext* context)
         own.stackFrames = captureStack();
         context = &own;
     }
-    std::string folder = getDumpFolder();
-    std::string path = folder + makeDumpName() + ".dmp";
-    mkdir(folder.c_str(), 0755); // only the last level; an existing folder is fine
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file)
+    std::string refusal;
+    std::unique_ptr<PrivateFolder> folder = openDumpFolder(getDumpFolder(), &refusal);
+    if (!folder) {
+        std::cerr << refusal << std::endl;
         return std::string();
-    file << dumpText(*context);
-    file.close();
-    return file ? path : std::string();
+    }
+    std::string name = makeDumpName() + ".dmp";
+    int fd = folder->createFile(name);
+    if (fd < 0)
+        return std::string();
+    std::string text = dumpText(*context);
+    bool written = writeAll(fd, text.data(), text.size());
+    written = close(fd) == 0 && written;
+    return written ? folder->path() + name : std::string();
 }
 
 void crashDumpFilter(int signal, siginfo_t*, void*)
 {
-    char path[sizeof(crashDumpFolder) + 64];
-    size_t at = appendText(path, 0, sizeof(path), crashDumpFolder);
-    mkdir(path, 0755);
-    at = appendSignalSafeStem(path, at, sizeof(path));
+    char path[sizeof(crashDumpFolder) + 96];
+    size_t nameStart = appendText(path, 0, sizeof(path), crashDumpFolder);
+    size_t at = appendSignalSafeStem(path, nameStart, sizeof(path));
     appendText(path, at, sizeof(path), ".dmp");
-    if (writeSignalSafeDump(signal, path)) {
+    int fd = crashDumpFolderDescriptor < 0 ? -1
+                                           : openat(crashDumpFolderDescriptor, path + nameStart,
+                                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (writeSignalSafeDump(signal, fd)) {
         writeText(STDOUT_FILENO, "Crash dump written to: ");
         writeText(STDOUT_FILENO, path);
         writeText(STDOUT_FILENO, "\n");
@@ -304,8 +383,11 @@ void crashDumpFilter(int signal, siginfo_t*, void*)
 
 void installCrashDumpFilter()
 {
-    std::string folder = getDumpFolder();
-    std::strncpy(crashDumpFolder, folder.c_str(), sizeof(crashDumpFolder) - 1);
+    std::unique_ptr<PrivateFolder> folder = openDumpFolder(getDumpFolder());
+    if (crashDumpFolderDescriptor >= 0)
+        close(crashDumpFolderDescriptor);
+    crashDumpFolderDescriptor = folder ? folder->release() : -1;
+    std::strncpy(crashDumpFolder, folder ? folder->path().c_str() : "", sizeof(crashDumpFolder) - 1);
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);

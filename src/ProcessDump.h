@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DumpBudget.h"
+
 #include <csignal>
 #include <string>
 #include <vector>
@@ -7,6 +9,13 @@
 // Process dumps: text files in the dump folder (TEMP + "/tavin/") that hold a
 // message, the local time, the process and thread ids, a symbolised stack
 // trace and the loaded modules of the process.
+//
+// The dump folder lies below a temporary folder that other users share, so
+// it is used only as a PrivateFolder (owned by the user, mode 0700, no link);
+// when it is refused, dumps go to TEMP + "/tavin-<uid>/" under the same rule,
+// and when that is refused too, no dump is written. Dump files are created
+// exclusively (never replacing or following anything) with mode 0600, and
+// their names end in a random part that another user cannot guess.
 
 // What a dump records besides the process itself; null fields mean "unknown".
 struct DumpContext
@@ -20,15 +29,26 @@ struct DumpContext
 // "Environment variable TEMP not found." notice when TEMP is missing.
 std::string getTempFolder();
 
-// TEMP + "/tavin/".
+// TEMP + "/tavin/": where dumps go when that folder is private.
 std::string getDumpFolder();
 
+// The private folder dumps really go to (see above), created when missing,
+// with "/" at the end; "" when no private folder can be had.
+std::string getPrivateDumpFolder();
+
 // Advances the process-wide dump counter (modulo 10, safe across threads) and
-// returns "%Y-%m-%d-%H%M%S-<digit>" for the current local time.
+// returns "%Y-%m-%d-%H%M%S-<digit>-<16 random hexadecimal digits>" for the
+// current local time.
 std::string makeDumpName();
 
-// Writes one dump; returns its path, or "" when it could not be written.
-// A null context writes a dump of the calling thread with no message.
+// The process-wide budget of exception dumps (100 per process, 10 per
+// minute); tavin_exception takes one dump from it per error. A host may set
+// other limits with reset().
+DumpBudget& processDumpBudget();
+
+// Writes one dump into the private dump folder; returns its path, or "" when
+// it could not be written. A null context writes a dump of the calling thread
+// with no message. Does not consult the budget.
 std::string writeMiniDump(const DumpContext* context);
 
 // Captures the calling thread's stack (up to 64 frames).

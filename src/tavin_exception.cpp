@@ -14,6 +14,11 @@ namespace {
 
 void writeDumpAndLog(const DumpContext& context)
 {
+    if (!processDumpBudget().take()) {
+        LOG(ERROR) << "Exception dump skipped: dump limit reached (" << processDumpBudget().skipped()
+                   << " skipped so far)";
+        return;
+    }
     std::string path;
     try {
         path = writeMiniDump(&context);

@@ -15,7 +15,9 @@ public:
     tavin_exception& operator=(const tavin_exception&) = default;
 
     // Writes one dump without exception information and logs where it went,
-    // or "Cannot write exception dump". The message, when given, is put into
+    // or "Cannot write exception dump"; when the process dump budget is used
+    // up (processDumpBudget()), logs "Exception dump skipped: dump limit
+    // reached (<n> skipped so far)" instead. The message, when given, is put into
     // the dump so that it can be read without the log.
     static void write_dump(const std::string& message = std::string());
 };

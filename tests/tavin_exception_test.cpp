@@ -12,6 +12,8 @@
 #include <regex>
 #include <thread>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -29,10 +31,11 @@ std::vector<fs::path> dumpsIn(const std::string& temp)
     return dumps;
 }
 
+// The counter digit: the name ends in "-<digit>-<random part>".
 int lastDigit(const fs::path& dump)
 {
     std::string stem = dump.stem().string();
-    return stem.back() - '0';
+    return stem[stem.rfind('-') - 1] - '0';
 }
 
 } // namespace
@@ -54,7 +57,7 @@ TEST(TavinException, LogsMessageAndWritesOneDumpHoldingIt)
     EXPECT_NE(text.find("Stack trace:"), std::string::npos);
     EXPECT_NE(text.find("Loaded modules:"), std::string::npos);
     EXPECT_TRUE(std::regex_match(dumps[0].filename().string(),
-                                 std::regex(R"(\d{4}-\d{2}-\d{2}-\d{6}-\d\.dmp)")));
+                                 std::regex(R"(\d{4}-\d{2}-\d{2}-\d{6}-\d-[0-9a-f]{16}\.dmp)")));
 
     auto records = log.records();
     ASSERT_EQ(records.size(), 2u);
@@ -82,8 +85,10 @@ TEST(TavinException, CopyAndRethrowWriteNoFurtherDump)
 TEST(TavinException, UnwritableDumpFolderStillRaises)
 {
     ScopedTempFolder temp;
-    // A file where the dump folder should be: nothing can be created in it.
+    // Files where the dump folder and its fallback should be: nothing can be
+    // created in them.
     std::ofstream(temp.folder().path() / "tavin") << "not a folder";
+    std::ofstream(temp.folder().path() / ("tavin-" + std::to_string(geteuid()))) << "not a folder";
     LogCapture log;
     try {
         throw tavin_exception("broken");
@@ -101,7 +106,7 @@ TEST(ProcessDump, CounterCyclesThroughTenDigits)
     ScopedTempFolder temp;
     std::vector<int> digits;
     for (int i = 0; i < 11; ++i)
-        digits.push_back(makeDumpName().back() - '0');
+        digits.push_back(lastDigit(makeDumpName()));
     // Whatever the counter held before, the digits advance by one modulo 10,
     // so the eleventh name repeats the first one's digit.
     for (int i = 1; i < 11; ++i)
@@ -166,5 +171,5 @@ TEST(ProcessDumpDeathTest, CrashFilterWritesDumpAndLetsSignalEndProcess)
     EXPECT_NE(text.find("Stack trace:"), std::string::npos);
     EXPECT_NE(text.find("Loaded modules:"), std::string::npos);
     EXPECT_TRUE(std::regex_match(dumps[0].filename().string(),
-                                 std::regex(R"(\d{4}-\d{2}-\d{2}-\d{6}-\d\.dmp)")));
+                                 std::regex(R"(\d{4}-\d{2}-\d{2}-\d{6}-\d-[0-9a-f]{16}\.dmp)")));
 }

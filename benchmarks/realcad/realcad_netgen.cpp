@@ -22,15 +22,12 @@
 #include "topology/MeshParameters.h"
 
 #include <Standard_Failure.hxx>
-#include <easylogging++.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
-
-INITIALIZE_EASYLOGGINGPP
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "app/CommandLogging.h"
 #include "app/InputFiles.h"
 #include "app/InputLoading.h"
+#include "app/LayerRequest.h"
 #include "app/LibraryOutput.h"
 #include "app/MeshOutput.h"
 #include "app/MeshSizes.h"
@@ -28,7 +29,8 @@ std::string joined(const std::vector<std::string>& paths)
 }
 
 std::shared_ptr<Mesh> meshInputs(const MeshOptions& options, const std::vector<InputKind>& kinds,
-                                 const MeshSizes& sizes, ProgressDisplay& display)
+                                 const MeshSizes& sizes, const std::optional<LayerRequest>& layers,
+                                 ProgressDisplay& display)
 {
     const MeshingNotes notes = [&display](const std::string& line) { display.detail(line); };
     display.phase("Reading " + joined(options.inputs));
@@ -38,14 +40,14 @@ std::shared_ptr<Mesh> meshInputs(const MeshOptions& options, const std::vector<I
     case InputKind::Description: {
         const auto description = readDescription(options.inputs.front());
         display.phase("Meshing");
-        auto mesh = meshDescription(description, options.dimension, sizes, display.reporter(), notes, options.jobs);
+        auto mesh = meshDescription(description, options.dimension, sizes, layers, display.reporter(), notes, options.jobs);
         display.meshingMessage("Meshing done", 100);
         return mesh;
     }
     default: {
         const TopoDS_Shape shape = shapeUpToDimension(readCadInputs(options.inputs, kinds), options.dimension);
         display.phase("Meshing");
-        auto mesh = meshShape(shape, sizes, display.reporter(), notes, options.jobs);
+        auto mesh = meshShape(shape, sizes, layers, display.reporter(), notes, options.jobs);
         display.meshingMessage("Meshing done", 100);
         return mesh;
     }
@@ -57,9 +59,10 @@ int run(const MeshOptions& options, std::ostream& out, bool terminal, Clock::tim
     const auto elapsed = [start] { return std::chrono::duration<double>(Clock::now() - start).count(); };
     const OutputTarget target = resolveOutput(options);
     const MeshSizes sizes = checkSizes(options.sizes);
+    const std::optional<LayerRequest> layers = checkLayers(options);
     const std::vector<InputKind> kinds = checkInputs(options.inputs);
-    if (kinds.front() == InputKind::GmshMesh && (sizes.any() || options.dimension))
-        throw CommandError::usage("sizes and --dim apply to CAD files and geometry descriptions, not to a mesh");
+    if (kinds.front() == InputKind::GmshMesh && (sizes.any() || options.dimension || layers))
+        throw CommandError::usage("sizes, --dim and --layers apply to CAD files and geometry descriptions, not to a mesh");
 
     MeshSummary summary;
     ProgressDisplay display(out, terminal, options.verbosity, elapsed);
@@ -69,7 +72,7 @@ int run(const MeshOptions& options, std::ostream& out, bool terminal, Clock::tim
                                    [&display](const std::string& line) { display.detail(line); })
                                : nullptr);
         display.detail("Log: " + configureCommandLogging(options.verbosity));
-        const auto mesh = meshInputs(options, kinds, sizes, display);
+        const auto mesh = meshInputs(options, kinds, sizes, layers, display);
         display.finish();
         if (mesh->getElementCount() == 0)
             throw CommandError::failure("the mesh of " + joined(options.inputs) + " has no elements");

@@ -27,6 +27,11 @@ Output:
   --format openfoam: a case folder holding constant/polyMesh.
   Every solid, face and edge is named Solid_N, Face_N and Edge_N.
 
+Boundary layers: --layers T[:N[:RATIO]] grows a stack of total thickness T
+in N layers (default 7), each RATIO times the one below (default 1.4), from
+every face of each solid, or only from the faces --layer-faces names
+(Face_3,Face_7); the stack is thinned where it does not fit.
+
 Sizes default to values taken from the shape: maxh = bounding-box diagonal / 20,
 minh = max(shortest edge, diagonal / 500), grading 0.4, size factor 1.
 
@@ -74,6 +79,9 @@ ParsedCommandLine parseMeshOptions(int argc, const char* const* argv, std::ostre
     options.jobs = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
     app.add_option("-j,--jobs", options.jobs, "processes meshing at once (default: the number of processors)")
         ->check(CLI::Range(1, 1024));
+    std::string layers;
+    auto* layersOption = app.add_option("--layers", layers, "boundary layers T[:N[:RATIO]]");
+    app.add_option("--layer-faces", options.layerFaces, "faces to grow the layers from, NAME,...")->delimiter(',');
     auto* quiet = app.add_flag("-q,--quiet", "print errors only");
     auto* verbose = app.add_flag("-v,--verbose", "print more detail");
     quiet->excludes(verbose);
@@ -94,6 +102,8 @@ ParsedCommandLine parseMeshOptions(int argc, const char* const* argv, std::ostre
         options.dimension = dimension;
     if (formatOption->count() > 0)
         options.format = formatNames.at(CLI::detail::to_lower(format));
+    if (layersOption->count() > 0)
+        options.layers = layers;
     if (quiet->count() > 0)
         options.verbosity = Verbosity::Quiet;
     if (verbose->count() > 0)

@@ -9,7 +9,7 @@
 //   tavin-mesh INPUT... -o OUTPUT [--maxh H] [--minh H] [--grading G]
 //              [--size-factor F] [--dim 1|2|3]
 //              [--format gmsh|gmsh-binary|elmer|openfoam] [--jobs N]
-//              [--quiet | --verbose]
+//              [--layers T[:N[:RATIO]] [--layer-faces NAME,...]] [--quiet | --verbose]
 
 enum class OutputFormat
 {
@@ -44,6 +44,10 @@ struct MeshOptions
     std::optional<int> dimension;
     // None: told from the output's name (".msh": Gmsh text).
     std::optional<OutputFormat> format;
+    // Boundary layers as given, still text (checkLayers reads it), and the
+    // faces to grow them from (none: every face of each solid).
+    std::optional<std::string> layers;
+    std::vector<std::string> layerFaces;
     Verbosity verbosity = Verbosity::Normal;
     // Processes that mesh at once (MeshGenerator::setJobs): --jobs, by
     // default the number of processors.

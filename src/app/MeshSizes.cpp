@@ -59,9 +59,10 @@ std::shared_ptr<MeshParameters> sizedParameters(const MeshParameters& defaults, 
             parameters->setMinH(*sizes.maxh);
     }
     if (sizes.minh) {
-        parameters->setMinH(*sizes.minh);
+        // maxh is raised first: the record refuses a minh above its maxh.
         if (!sizes.maxh && parameters->getMaxH() < *sizes.minh)
             parameters->setMaxH(*sizes.minh);
+        parameters->setMinH(*sizes.minh);
     }
     if (sizes.grading)
         parameters->setGrading(*sizes.grading);

@@ -1,6 +1,5 @@
 #include "app/ShapeMeshing.h"
 
-#include "ProcessDump.h"
 #include "app/CommandError.h"
 #include "mesh/generator/MeshGenerator.h"
 #include "mesh/generator/ShapeRegistration.h"
@@ -16,7 +15,6 @@
 #include <TopoDS_Compound.hxx>
 
 #include <algorithm>
-#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -33,16 +31,6 @@ TopoDS_Shape compoundOfDistinct(const TopoDS_Shape& shape, TopAbs_ShapeEnum type
             builder.Add(compound, distinct(i));
     }
     return compound;
-}
-
-// Diagnostic dumps of failed meshing go beside the meshing log, not into the
-// current folder.
-std::string dumpFolder()
-{
-    const std::filesystem::path folder = std::filesystem::path(getTempFolder()) / "tavin";
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    return folder.string();
 }
 
 void tellSizes(const MeshParameters& parameters, const MeshingNotes& notes)
@@ -95,13 +83,36 @@ std::shared_ptr<Mesh> failuresReported(Step step)
     }
 }
 
+// The layer faces by name among the registered faces.
+std::vector<std::shared_ptr<TopoEntity>> layerFaces(const MeshGenerator& generator,
+                                                    const std::vector<std::string>& names)
+{
+    const auto& entities = generator.getEntities();
+    std::vector<std::shared_ptr<TopoEntity>> faces;
+    for (const auto& name : names) {
+        const auto found = std::find_if(entities.begin(), entities.end(), [&name](const auto& entity) {
+            return entity->getName() == name && entity->getType() == TopoEntity::FACE;
+        });
+        if (found == entities.end())
+            throw CommandError::failure("--layer-faces: the input has no face named " + name);
+        faces.push_back(*found);
+    }
+    return faces;
+}
+
 std::shared_ptr<Mesh> generate(MeshGenerator& generator, const MeshSizes& sizes,
+                               const std::optional<LayerRequest>& layers,
                                const std::shared_ptr<ProgressReporter>& progress, const MeshingNotes& notes, int jobs)
 {
     generator.setJobs(jobs);
-    generator.setDefaultParameters(sizedParameters(*generator.getDefaultParameters(), sizes));
+    auto parameters = sizedParameters(*generator.getDefaultParameters(), sizes);
+    if (layers) {
+        parameters->setBoundaryLayers(layers->thicknesses);
+        if (!layers->faces.empty())
+            generator.setBoundaryLayerFaces(layerFaces(generator, layers->faces));
+    }
+    generator.setDefaultParameters(parameters);
     generator.setProgressReporter(progress);
-    generator.setWorkDirectory(dumpFolder());
     tellEntities(generator, notes);
     tellSizes(*generator.getDefaultParameters(), notes);
     return generator.generate();
@@ -121,17 +132,20 @@ TopoDS_Shape shapeUpToDimension(const TopoDS_Shape& shape, std::optional<int> di
 }
 
 std::shared_ptr<Mesh> meshShape(const TopoDS_Shape& shape, const MeshSizes& sizes,
-                                const std::shared_ptr<ProgressReporter>& progress, const MeshingNotes& notes, int jobs)
+                                const std::optional<LayerRequest>& layers,
+                                const std::shared_ptr<ProgressReporter>& progress, const MeshingNotes& notes,
+                                int jobs)
 {
     return failuresReported([&] {
         MeshGenerator generator(shape);
         registerNamedSubShapes(generator, shape);
-        return generate(generator, sizes, progress, notes, jobs);
+        return generate(generator, sizes, layers, progress, notes, jobs);
     });
 }
 
 std::shared_ptr<Mesh> meshDescription(const std::shared_ptr<GeometryData>& description,
                                       std::optional<int> dimension, const MeshSizes& sizes,
+                                      const std::optional<LayerRequest>& layers,
                                       const std::shared_ptr<ProgressReporter>& progress, const MeshingNotes& notes,
                                       int jobs)
 {
@@ -143,6 +157,6 @@ std::shared_ptr<Mesh> meshDescription(const std::shared_ptr<GeometryData>& descr
     return failuresReported([&] {
         MeshGenerator generator(description);
         registerUnnamedSubShapes(generator);
-        return generate(generator, sizes, progress, notes, jobs);
+        return generate(generator, sizes, layers, progress, notes, jobs);
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/LayerRequest.h"
 #include "app/MeshSizes.h"
 
 #include <TopoDS_Shape.hxx>
@@ -29,10 +30,13 @@ TopoDS_Shape shapeUpToDimension(const TopoDS_Shape& shape, std::optional<int> di
 // Meshes the shape: a MeshGenerator on it, its solids, edges and faces
 // registered as "Solid_N", "Edge_N" and "Face_N" (registerNamedSubShapes),
 // the generator's default sizes with the given ones put in, progress through
-// the reporter (may be null), `jobs` processes meshing at once
-// (MeshGenerator::setJobs). Throws CommandError (status 1) when meshing
-// fails, with the generator's message, which names the entity.
+// the reporter (may be null), boundary layers when asked for (on the record
+// every entity gets; from the named faces only when the request names any).
+// `jobs` processes meshing at once (MeshGenerator::setJobs).
+// Throws CommandError (status 1) when meshing fails, with the generator's
+// message, which names the entity.
 std::shared_ptr<Mesh> meshShape(const TopoDS_Shape& shape, const MeshSizes& sizes,
+                                const std::optional<LayerRequest>& layers,
                                 const std::shared_ptr<ProgressReporter>& progress, const MeshingNotes& notes,
                                 int jobs = 1);
 
@@ -43,5 +47,6 @@ std::shared_ptr<Mesh> meshShape(const TopoDS_Shape& shape, const MeshSizes& size
 // description's own is refused (CommandError, status 2).
 std::shared_ptr<Mesh> meshDescription(const std::shared_ptr<GeometryData>& description,
                                       std::optional<int> dimension, const MeshSizes& sizes,
+                                      const std::optional<LayerRequest>& layers,
                                       const std::shared_ptr<ProgressReporter>& progress, const MeshingNotes& notes,
                                       int jobs = 1);

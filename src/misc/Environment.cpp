@@ -20,7 +20,15 @@ std::string getDatedLogPrefix()
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    return makeDatedLogPrefix(getTempFolder(), local);
+    const std::string temp = getTempFolder();
+    std::string prefix = makeDatedLogPrefix(temp, local);
+    // The log file's name is fixed, so below a shared folder it is written
+    // only into the private dump folder, where nobody else can put a link
+    // in its place. A TEMP named ".../tavin" is the user's own choice.
+    if (prefix.compare(0, temp.size() + 7, temp + "/tavin/") != 0)
+        return prefix;
+    const std::string folder = getPrivateDumpFolder();
+    return folder.empty() ? prefix : folder + prefix.substr(temp.size() + 7);
 }
 
 std::string getApplicationType()

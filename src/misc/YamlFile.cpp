@@ -7,16 +7,13 @@
 
 YAML::Node readYamlFile(const std::string& path)
 {
-    std::ifstream file(path);
+    std::ifstream file(path, std::ios::binary);
     if (!file)
         throw tavin_exception("Could not open file: " + path);
-    std::string firstLine;
-    std::getline(file, firstLine);
-    if (firstLine.find("---") == std::string::npos) {
-        file.clear();
-        file.seekg(0);
-    }
-    std::stringstream rest;
-    rest << file.rdbuf();
-    return YAML::Load(rest.str());
+    // The whole text goes to the parser: it reads a document-start line
+    // ("---") itself, and dropping any first line that merely contains those
+    // three characters would lose data ("x: 1 --- y").
+    std::stringstream text;
+    text << file.rdbuf();
+    return YAML::Load(text.str());
 }

@@ -1,9 +1,11 @@
 #include "topology/MeshParameters.h"
 
+#include "tavin_exception.h"
 #include "topology/ShapeAlgorithms/ShapeMeasures.h"
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 
 namespace {
 
@@ -26,9 +28,56 @@ double seriesSum(int n)
     return sum;
 }
 
+// The value as the stream writes it ("nan", "-1", "1e+300").
+std::string valueText(double value)
+{
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
+void refuse(const std::string& name, const std::string& rule, double value)
+{
+    throw tavin_exception("Invalid mesh size: " + name + " must be " + rule + ", got " + valueText(value));
+}
+
 } // namespace
 
 MeshParameters::MeshParameters(int tag) : tag(tag) {}
+
+void MeshParameters::setMaxH(double value)
+{
+    if (!std::isfinite(value) || value <= 0.0)
+        refuse("maxh", "a finite number greater than 0", value);
+    if (!std::isfinite(value * sizeFactor))
+        refuse("maxh", "finite when multiplied by the size factor " + valueText(sizeFactor), value);
+    maxh = value;
+}
+
+void MeshParameters::setMinH(double value)
+{
+    if (!std::isfinite(value) || value < 0.0)
+        refuse("minh", "a finite number of at least 0", value);
+    if (value > maxh)
+        refuse("minh", "at most maxh (" + valueText(maxh) + ")", value);
+    minh = value;
+}
+
+void MeshParameters::setGrading(double value)
+{
+    if (!(value > 0.0 && value <= 1.0))
+        refuse("grading", "greater than 0 and at most 1", value);
+    grading = value;
+}
+
+void MeshParameters::setSizeFactor(double value)
+{
+    if (!std::isfinite(value) || value <= 0.0)
+        refuse("sizeFactor", "a finite number greater than 0", value);
+    if (!std::isfinite(maxh * value))
+        refuse("sizeFactor", "such that maxh (" + valueText(maxh) + ") times it stays finite", value);
+    sizeFactor = value;
+}
 
 MeshParameters::MeshParameters(const TopoDS_Shape& shape)
 {

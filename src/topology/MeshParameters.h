@@ -20,16 +20,29 @@ public:
     // a default record: nothing reads it.
     explicit MeshParameters(const TopoDS_Shape& shape);
 
+    // The setters refuse values the mesher cannot work with, raising
+    // tavin_exception naming the value ("Invalid mesh size: maxh must be a
+    // finite number greater than 0, got nan"); the record keeps its old
+    // value then. Netgen recurses without end on a NaN size and grows
+    // without bound on a negative grading.
+
     double getMaxH() const { return maxh; }
-    void setMaxH(double value) { maxh = value; }
+    // Finite and greater than 0. Not checked against minh: a record derived
+    // from a shape may hold a minh above maxh, and callers lower maxh before
+    // they set minh.
+    void setMaxH(double value);
     double getMinH() const { return minh; }
-    void setMinH(double value) { minh = value; }
+    // Finite, at least 0 (0: no lower bound) and at most maxh.
+    void setMinH(double value);
     double getGrading() const { return grading; }
-    void setGrading(double value) { grading = value; }
+    // Finite, within Netgen's range (0, 1]: small values keep neighbouring
+    // elements alike, 1 lets sizes change freely.
+    void setGrading(double value);
     // Multiplies maxh and minh when they are handed to the mesher; the stored
-    // values stay as they are.
+    // values stay as they are. Finite and greater than 0, and maxh times it
+    // stays finite.
     double getSizeFactor() const { return sizeFactor; }
-    void setSizeFactor(double value) { sizeFactor = value; }
+    void setSizeFactor(double value);
     int getTag() const { return tag; }
 
     // Thicknesses of the boundary layers, innermost first.

@@ -3,11 +3,14 @@
 #include "misc/FileSystem.h"
 #include "tavin_exception.h"
 #include "topology/FileNames.h"
+#include "topology/ShapeAlgorithms/CadFiles.h"
 #include "topology/ShapeAlgorithms/ShapeQueries.h"
 
 #include <BRepTools.hxx>
-#include <BRep_Builder.hxx>
 #include <TopExp_Explorer.hxx>
+
+#include <climits>
+#include <cstdint>
 
 namespace {
 
@@ -43,6 +46,19 @@ std::string printable(const std::string& name)
     return shown;
 }
 
+// An entity id of a description: a whole number that fits an int (a larger
+// one would be undefined behaviour to convert).
+int idOf(const nlohmann::json& value, const std::string& name)
+{
+    const bool fits = value.is_number_unsigned() ? value.get<std::uint64_t>() <= std::uint64_t(INT_MAX)
+                      : value.is_number_integer()
+                          ? value.get<std::int64_t>() >= INT_MIN && value.get<std::int64_t>() <= INT_MAX
+                          : false;
+    if (!fits)
+        throw tavin_exception("Entity " + name + ": id " + value.dump() + " is not a whole number that fits an int");
+    return value.get<int>();
+}
+
 } // namespace
 
 TopoEntity::TopoEntity(const TopoDS_Shape& shape, const std::string& name, int id)
@@ -57,17 +73,23 @@ TopoEntity::TopoEntity(const TopoDS_Shape& shape, const std::string& name, int i
 TopoEntity::TopoEntity(const nlohmann::json& description, const std::string& directory)
 {
     name = description.at("name").get<std::string>();
-    id = description.contains("id") ? description.at("id").get<int>() : 0;
+    id = description.contains("id") ? idOf(description.at("id"), name) : 0;
     std::string relative = description.at("path").get<std::string>();
     if (relative.empty())
         throw tavin_exception("No shape path specified for entity " + name);
     std::string full = directory + "/" + relative;
     if (!fileExists(full))
         throw tavin_exception("Brep file." + full + "does not exist");
+    // An entity file is outside input: read where a reader that crashes or
+    // loops cannot take the process with it. Going on with a null shape would
+    // break every later use of the entity.
     TopoDS_Shape loaded;
-    BRep_Builder builder;
-    // Going on with a null shape would break every later use of the entity.
-    if (!BRepTools::Read(loaded, full.c_str(), builder) || loaded.IsNull())
+    try {
+        loaded = readBrepShape(full);
+    } catch (const std::exception& error) {
+        throw tavin_exception(std::string(error.what()) + " for entity " + name);
+    }
+    if (loaded.IsNull())
         throw tavin_exception("Could not read BREP file " + full + " for entity " + name);
     shape = loaded;
     path = relative;

@@ -35,7 +35,8 @@ Parsed parse(std::vector<std::string> arguments)
 TEST(MeshOptions, ReadsEveryOption)
 {
     const Parsed parsed = parse({"a.step", "b.stp", "-o", "out", "--maxh", "2.5", "--minh", "0.1", "--grading",
-                                 "0.3", "--size-factor", "1.5", "--dim", "2", "--format", "openfoam", "--verbose"});
+                                 "0.3", "--size-factor", "1.5", "--dim", "2", "--format", "openfoam", "--layers", "0.1:3",
+                                 "--layer-faces", "Face_1,Face_4", "--verbose"});
     ASSERT_TRUE(parsed.result.options) << parsed.err;
     const MeshOptions& options = *parsed.result.options;
     EXPECT_EQ(options.inputs, (std::vector<std::string>{"a.step", "b.stp"}));
@@ -46,6 +47,8 @@ TEST(MeshOptions, ReadsEveryOption)
     EXPECT_EQ(options.sizes.sizeFactor, "1.5");
     EXPECT_EQ(options.dimension, 2);
     EXPECT_EQ(options.format, OutputFormat::OpenFoam);
+    EXPECT_EQ(options.layers, "0.1:3");
+    EXPECT_EQ(options.layerFaces, (std::vector<std::string>{"Face_1", "Face_4"}));
     EXPECT_EQ(options.verbosity, Verbosity::Verbose);
     EXPECT_EQ(parsed.err, "");
 }
@@ -58,6 +61,8 @@ TEST(MeshOptions, LeavesWhatIsNotGivenUnset)
     EXPECT_FALSE(options.sizes.maxh || options.sizes.minh || options.sizes.grading || options.sizes.sizeFactor);
     EXPECT_FALSE(options.dimension);
     EXPECT_FALSE(options.format);
+    EXPECT_FALSE(options.layers);
+    EXPECT_TRUE(options.layerFaces.empty());
     EXPECT_EQ(options.verbosity, Verbosity::Normal);
 }
 

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 namespace {
@@ -75,7 +76,7 @@ TEST(ShapeMeshing, MeshesWithNamesSizesAndProgress)
     std::vector<std::string> notes;
     MeshSizes sizes;
     sizes.maxh = 0.8;
-    const auto mesh = meshShape(box, sizes, progress, [&](const std::string& line) { notes.push_back(line); });
+    const auto mesh = meshShape(box, sizes, std::nullopt, progress, [&](const std::string& line) { notes.push_back(line); });
 
     std::set<std::string> expected{"Solid_1"};
     for (int i = 1; i <= 6; ++i)
@@ -91,10 +92,48 @@ TEST(ShapeMeshing, MeshesWithNamesSizesAndProgress)
     EXPECT_EQ(notes[1].rfind("Sizes: maxh 0.8, minh 0.8, grading 0.4, size factor 1", 0), 0u) << notes[1];
 
     // The same box up to faces: triangles and lines only.
-    const auto surface = meshShape(shapeUpToDimension(box, 2), sizes, nullptr, [](const std::string&) {});
+    const auto surface = meshShape(shapeUpToDimension(box, 2), sizes, std::nullopt, nullptr, [](const std::string&) {});
     EXPECT_EQ(surface->getDimension(), 2);
     for (const auto& element : surface->elementList())
         EXPECT_LE(element->getDimension(), 2);
     EXPECT_EQ(entityNames(*surface).count("Solid_1"), 0u);
     EXPECT_EQ(entityNames(*surface).count("Face_6"), 1u);
+}
+
+TEST(ShapeMeshing, LayersGrowFromTheNamedFacesOnly)
+{
+    ScopedTempFolder temp;
+    // Face_1 of a box is its face at x = 0.
+    const TopoDS_Shape box = BRepPrimAPI_MakeBox(2, 2, 2).Shape();
+    MeshSizes sizes;
+    sizes.maxh = 0.5;
+    const LayerRequest layers{{0.02, 0.03}, {"Face_1"}};
+    const auto mesh = meshShape(box, sizes, layers, nullptr, [](const std::string&) {});
+
+    // Every prism lies in the stack on the wall x = 0; the first layer's
+    // prisms stand on it with three corners.
+    int prisms = 0, onTheWall = 0;
+    for (const auto& element : mesh->elementList()) {
+        if (element->getType() != PRISM)
+            continue;
+        ++prisms;
+        int wallCorners = 0;
+        for (const auto& node : element->getNodes()) {
+            EXPECT_LE(node->getX(), 0.05 + 1e-9) << "prism " << element->getId() << " away from the wall";
+            wallCorners += std::abs(node->getX()) < 1e-9 ? 1 : 0;
+        }
+        onTheWall += wallCorners == 3 ? 1 : 0;
+    }
+    EXPECT_GT(prisms, 0);
+    EXPECT_GT(onTheWall, 0);
+    EXPECT_LT(onTheWall, prisms);
+
+    const LayerRequest unknown{{0.02}, {"Face_99"}};
+    try {
+        meshShape(box, sizes, unknown, nullptr, [](const std::string&) {});
+        FAIL() << "a face that is not there";
+    } catch (const CommandError& error) {
+        EXPECT_EQ(error.exitStatus(), 1);
+        EXPECT_STREQ(error.what(), "--layer-faces: the input has no face named Face_99");
+    }
 }

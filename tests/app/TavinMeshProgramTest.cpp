@@ -9,6 +9,7 @@
 #include "topology/description/DescriptionFixtures.h"
 
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 
 #include <gtest/gtest.h>
 
@@ -331,4 +332,23 @@ TEST(TavinMeshProgram, AFailedMeshingSaysWhyAndWritesNothing)
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "tavin-mesh: meshing failed: Currently MeshGenerator does not support internal faces \n");
     EXPECT_FALSE(fs::exists(folder.path() / "case"));
+}
+
+TEST(TavinMeshProgram, LayersOnThePipeWallGiveAnOpenFoamCaseCheckMeshAccepts)
+{
+    TemporaryFolder folder;
+    // A pipe: Face_1 is its wall, Face_2 and Face_3 its inlet and outlet.
+    ASSERT_TRUE(writeStepFile(BRepPrimAPI_MakeCylinder(1.0, 4.0).Shape(), (folder.path() / "pipe.step").string()));
+    const ProgramRun run = runTavinMesh(
+        folder.path(), "pipe.step -o case --format openfoam --maxh 0.4 --layers 0.1:3 --layer-faces Face_1");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_GT(summaryCount(run.out, "prisms"), 0) << run.out;
+    const std::string log = runCheckMesh(folder.path() / "case");
+    EXPECT_NE(log.find("\nMesh OK.\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("prisms:"), std::string::npos) << log;
+
+    const ProgramRun refused = runTavinMesh(folder.path(), "pipe.step -o refused.msh --layers 0.1:0");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("--layers: "), std::string::npos) << refused.err;
+    EXPECT_FALSE(fs::exists(folder.path() / "refused.msh"));
 }

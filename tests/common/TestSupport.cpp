@@ -1,8 +1,11 @@
 #include "TestSupport.h"
 
+#include "ProcessDump.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <mutex>
 #include <sstream>
 
@@ -102,4 +105,9 @@ std::string readTextFile(const fs::path& path)
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+void allowEveryDump()
+{
+    processDumpBudget().reset(std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
 }

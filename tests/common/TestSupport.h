@@ -71,5 +71,11 @@ private:
     std::string id;
 };
 
+// Lifts the process dump budget (ProcessDump.h): a test program raises
+// errors by the hundred, and the tests that look for a dump need each one.
+// The test programs' main calls it; the budget's own tests set their limits
+// and call it again when they are done.
+void allowEveryDump();
+
 // Reads a whole file into a string.
 std::string readTextFile(const std::filesystem::path& path);

@@ -51,7 +51,10 @@ TEST(DatedLogPrefix, TodayBelowTempWithFallbacks)
     }
     ScopedEnvironment noTemp("TEMP", std::nullopt);
     ScopedEnvironment noTmpdir("TMPDIR", std::nullopt);
+    // Asked for on every meshing run: no notice about TEMP here.
+    testing::internal::CaptureStdout();
     EXPECT_EQ(getDatedLogPrefix().rfind("/tmp/tavin/20", 0), 0u);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(getDatedLogPrefix().size(), std::string("/tmp/tavin/2024-03-07").size());
 }
 
@@ -100,6 +103,40 @@ TEST(YamlFile, LeadingDocumentStartIsDropped)
     YAML::Node marked = readYamlFile(folder.str() + "/marked.yaml");
     EXPECT_EQ(plain["mesh"]["maxh"].as<int>(), 3);
     EXPECT_EQ(YAML::Dump(plain), YAML::Dump(marked));
+}
+
+// Only a document-start line is a marker: a first line that merely holds
+// three dashes is data and must be kept.
+TEST(YamlFile, FirstLinesWithDashesAreKept)
+{
+    TemporaryFolder folder;
+    const struct
+    {
+        const char* text;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"x: 1 --- y\nz: 2\n", "x", "1 --- y"},
+        {"note: '---'\n", "note", "---"},
+        {"--- # a comment\nx: 3\n", "x", "3"},
+        {"---\r\nx: 4\r\n", "x", "4"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = folder.str() + "/case.yaml";
+        std::ofstream(path, std::ios::binary) << c.text;
+        YAML::Node node = readYamlFile(path);
+        EXPECT_EQ(node[c.key].as<std::string>(), c.value) << c.text;
+    }
+}
+
+// A file from outside nested 100,000 deep is refused by the parser's own
+// depth limit, not by exhausting the stack.
+TEST(YamlFile, DeepNestingIsAParseError)
+{
+    TemporaryFolder folder;
+    const std::string path = folder.str() + "/deep.yaml";
+    std::ofstream(path) << std::string(100000, '[') << std::string(100000, ']') << "\n";
+    EXPECT_THROW(readYamlFile(path), YAML::Exception);
 }
 
 TEST(YamlFile, MissingFileRaises)

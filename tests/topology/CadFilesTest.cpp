@@ -1,6 +1,7 @@
 #include "topology/ShapeAlgorithms/CadFiles.h"
 
 #include "ErrorExpectations.h"
+#include "MalformedFiles.h"
 #include "ShapeFixtures.h"
 #include "common/TestSupport.h"
 #include "topology/ShapeAlgorithms/ShapeMeasures.h"
@@ -111,4 +112,75 @@ TEST_F(CadFiles, BrepFiles)
     EXPECT_EQ(shapes.Extent(), 1);
     EXPECT_FALSE(writeBrepFile(part, path("no/such/folder/part.brep")));
     EXPECT_FALSE(writeStepFile(part, path("no/such/folder/part.step")));
+}
+
+namespace {
+
+// The STEP text of a box with one reference of its first ADVANCED_FACE
+// pointed at an entity the file does not hold.
+std::string withDanglingReference(std::string text)
+{
+    size_t face = text.find("ADVANCED_FACE");
+    size_t reference = text.find("#", face);
+    size_t end = text.find_first_not_of("0123456789", reference + 1);
+    return text.replace(reference, end - reference, "#987654");
+}
+
+// The same text with a block of binary garbage in the middle of its data.
+std::string withGarbageBlock(std::string text)
+{
+    std::string garbage = "\n#77 = ((((( \x01\xff\xfe garbage ;;; = #1 #2 '\n";
+    for (int i = 0; i < 40; ++i)
+        garbage += std::string(1, static_cast<char>(i * 37 % 256)) + "#" + std::to_string(i) + "=(";
+    return text.insert(text.size() / 2, garbage);
+}
+
+} // namespace
+
+// A malformed STEP file must end in one error that names it, never in a
+// crash of the process reading it: OCCT's transfer follows a dangling
+// reference into a null pointer.
+TEST_F(CadFiles, MalformedStepFilesGiveOneErrorNamingTheFile)
+{
+    ASSERT_TRUE(writeStepFile(bossPlate(4), path("whole.step")));
+    const std::string text = readTextFile(path("whole.step"));
+    const struct
+    {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"dangling.step", withDanglingReference(text)},
+        {"garbage.step", withGarbageBlock(text)},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(path(c.name), std::ios::binary) << c.text;
+        std::string message = tavinErrorOf([&] { readStepFile(path(c.name)); });
+        EXPECT_NE(message.find(c.name), std::string::npos) << message;
+        // The same through the dispatch that descriptions use.
+        message = tavinErrorOf([&] { readCadFile(path(c.name)); });
+        EXPECT_NE(message.find(c.name), std::string::npos) << message;
+    }
+    // The reader is still usable afterwards.
+    EXPECT_TRUE(isSameShape(readStepFile(path("whole.step")), bossPlate(4)));
+}
+
+TEST_F(CadFiles, OcctFailuresInBrepFilesBecomeOurError)
+{
+    std::ofstream(path("singular.brep")) << fixtures::brepWithSingularLocation(temp.str());
+    TopTools_ListOfShape shapes;
+    std::string message = tavinErrorOf([&] { readBrepFile(shapes, path("singular.brep")); });
+    EXPECT_EQ(message.rfind("Could not read BREP file " + path("singular.brep") + " (Standard_ConstructionError", 0), 0u)
+        << message;
+    EXPECT_EQ(shapes.Extent(), 0);
+}
+
+// OCCT's BREP reader loops without end on some garbled files; the read is
+// given up after its time limit, with one error naming the file.
+TEST_F(CadFiles, BrepFileThatNeverEndsGivesAnError)
+{
+    std::ofstream(path("endless.brep")) << fixtures::brepThatNeverEnds(temp.str());
+    TopTools_ListOfShape shapes;
+    EXPECT_EQ(tavinErrorOf([&] { readBrepFile(shapes, path("endless.brep")); }),
+              "Could not read CAD file " + path("endless.brep") + ": the reader did not finish within 10 s");
+    EXPECT_EQ(shapes.Extent(), 0);
 }

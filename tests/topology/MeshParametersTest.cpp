@@ -1,10 +1,13 @@
 #include "topology/MeshParameters.h"
 
+#include "ErrorExpectations.h"
 #include "ShapeFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <numeric>
 
 using namespace fixtures;
@@ -67,4 +70,68 @@ TEST(MeshParameters, BoundaryLayerSeries)
     worked.computeBoundaryLayers(0.5, 10, 0);
     EXPECT_EQ(worked.getBoundaryLayers().size(), 14u); // the second call replaces the first series
     EXPECT_NEAR(worked.getBoundaryLayers().front(), 0.056302, 1e-6);
+}
+
+// Netgen recurses without end on a NaN size and grows without bound on a
+// negative grading: the record refuses such values where they are set, names
+// them, and keeps what it had.
+TEST(MeshParameters, SettersRefuseValuesTheMesherCannotUse)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        std::function<void(MeshParameters&)> set;
+        std::string message;
+    } refused[] = {
+        {[&](MeshParameters& p) { p.setMaxH(nan); }, "maxh must be a finite number greater than 0, got nan"},
+        {[&](MeshParameters& p) { p.setMaxH(infinity); }, "maxh must be a finite number greater than 0, got inf"},
+        {[](MeshParameters& p) { p.setMaxH(0); }, "maxh must be a finite number greater than 0, got 0"},
+        {[](MeshParameters& p) { p.setMaxH(-3); }, "maxh must be a finite number greater than 0, got -3"},
+        {[](MeshParameters& p) { p.setMaxH(1e308); }, "maxh must be finite when multiplied by the size factor 2, got 1e+308"},
+        {[&](MeshParameters& p) { p.setMinH(nan); }, "minh must be a finite number of at least 0, got nan"},
+        {[](MeshParameters& p) { p.setMinH(-0.5); }, "minh must be a finite number of at least 0, got -0.5"},
+        {[](MeshParameters& p) { p.setMinH(11); }, "minh must be at most maxh (10), got 11"},
+        {[&](MeshParameters& p) { p.setGrading(nan); }, "grading must be greater than 0 and at most 1, got nan"},
+        {[](MeshParameters& p) { p.setGrading(-1); }, "grading must be greater than 0 and at most 1, got -1"},
+        {[](MeshParameters& p) { p.setGrading(0); }, "grading must be greater than 0 and at most 1, got 0"},
+        {[](MeshParameters& p) { p.setGrading(1.5); }, "grading must be greater than 0 and at most 1, got 1.5"},
+        {[&](MeshParameters& p) { p.setSizeFactor(nan); }, "sizeFactor must be a finite number greater than 0, got nan"},
+        {[](MeshParameters& p) { p.setSizeFactor(0); }, "sizeFactor must be a finite number greater than 0, got 0"},
+        {[](MeshParameters& p) { p.setSizeFactor(1e308); },
+         "sizeFactor must be such that maxh (10) times it stays finite, got 1e+308"},
+    };
+    for (const auto& c : refused) {
+        MeshParameters parameters;
+        parameters.setMaxH(10);
+        parameters.setMinH(1);
+        parameters.setGrading(0.3);
+        parameters.setSizeFactor(2);
+        EXPECT_EQ(tavinErrorOf([&] { c.set(parameters); }), "Invalid mesh size: " + c.message);
+        EXPECT_EQ(parameters.getMaxH(), 10.0) << c.message;
+        EXPECT_EQ(parameters.getMinH(), 1.0) << c.message;
+        EXPECT_EQ(parameters.getGrading(), 0.3) << c.message;
+        EXPECT_EQ(parameters.getSizeFactor(), 2.0) << c.message;
+    }
+}
+
+TEST(MeshParameters, BoundaryValuesAreAccepted)
+{
+    MeshParameters parameters;
+    parameters.setMaxH(5);
+    parameters.setMinH(5); // equal to maxh
+    parameters.setMinH(0); // no lower bound
+    parameters.setGrading(1);
+    parameters.setGrading(1e-6);
+    parameters.setSizeFactor(1e-3);
+    EXPECT_EQ(parameters.getMaxH(), 5.0);
+    EXPECT_EQ(parameters.getMinH(), 0.0);
+    EXPECT_EQ(parameters.getGrading(), 1e-6);
+    EXPECT_EQ(parameters.getSizeFactor(), 1e-3);
+    // maxh may be lowered below a minh it already holds (records derived
+    // from a shape do), so that callers can set maxh before minh.
+    MeshParameters derived(box(1, 1, 1));
+    derived.setMaxH(0.01);
+    derived.setMinH(0.001);
+    EXPECT_EQ(derived.getMinH(), 0.001);
 }

@@ -1,6 +1,7 @@
 #include "topology/TopoEntity.h"
 
 #include "ErrorExpectations.h"
+#include "MalformedFiles.h"
 #include "ShapeFixtures.h"
 #include "common/TestSupport.h"
 #include "topology/ShapeAlgorithms/ShapeQueries.h"
@@ -197,6 +198,23 @@ TEST(TopoEntity, JsonRecordErrors)
     std::ofstream(directory.folder.path() / "broken.brep") << "this is not a BREP file\n";
     EXPECT_EQ(tavinErrorOf([&] { TopoEntity({{"name", "Face_4"}, {"path", "broken.brep"}}, directory.str()); }),
               "Could not read BREP file " + directory.str() + "/broken.brep for entity Face_4");
+
+    // OCCT's own failure while reading stays inside the reader.
+    std::ofstream(directory.folder.path() / "singular.brep") << fixtures::brepWithSingularLocation(temp.str());
+    EXPECT_EQ(tavinErrorOf([&] { TopoEntity({{"name", "Face_5"}, {"path", "singular.brep"}}, directory.str()); })
+                  .rfind("Could not read BREP file " + directory.str() + "/singular.brep", 0),
+              0u);
+
+    for (const auto& id : {nlohmann::json(3e43), nlohmann::json(4294967296LL), nlohmann::json(1.5),
+                           nlohmann::json("7"), nlohmann::json(18446744073709551615ULL)})
+        EXPECT_EQ(tavinErrorOf([&] {
+                      TopoEntity({{"name", "Solid_1"}, {"id", id}, {"path", "/geometry/raw/Solid_1.brep"}},
+                                 directory.str());
+                  }),
+                  "Entity Solid_1: id " + id.dump() + " is not a whole number that fits an int");
+    TopoEntity largest({{"name", "Solid_1"}, {"id", 2147483647}, {"path", "/geometry/raw/Solid_1.brep"}},
+                       directory.str());
+    EXPECT_EQ(largest.getId(), 2147483647);
 }
 
 TEST(TopoEntity, SaveBrepRefusesNamesThatLeaveTheFolder)

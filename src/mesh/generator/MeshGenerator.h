@@ -97,7 +97,8 @@ public:
     // Throws tavin_exception for a name that is no registered face.
     void setBoundaryLayerFaces(const std::vector<std::shared_ptr<TopoEntity>>& faces);
     // Diagnostic dumps go below directory + "/debug" (the directory itself
-    // must exist). Empty by default, which means "/debug".
+    // must exist). Empty by default, which means a private "debug" folder
+    // below the temporary folder (getDiagnosticFolder), never "/debug".
     void setWorkDirectory(const std::string& directory);
 
     // ---- parallel meshing and memory ----
@@ -183,10 +184,10 @@ public:
     // that is no edge: edge 0) stops the copy-in with its message.
     std::shared_ptr<Mesh> refine();
 
-    // Write folder + "/debug/" + fileName (the shape as BREP, the mesh in
-    // Netgen's format), creating folder + "/debug" first. Best effort: a dump
-    // that cannot be written is logged, never thrown, so that it cannot hide
-    // the failure it documents.
+    // Write getDiagnosticFolder(folder) + "/" + fileName (the shape as BREP,
+    // the mesh in Netgen's format); nothing when no such folder can be had.
+    // Best effort: a dump that cannot be written is logged, never thrown, so
+    // that it cannot hide the failure it documents.
     static void dumpShape(const std::string& folder, const TopoDS_Shape& shape, const std::string& fileName);
     static void dumpNetgenMesh(const std::string& folder, const std::shared_ptr<NetgenMesh>& mesh,
                                const std::string& fileName);

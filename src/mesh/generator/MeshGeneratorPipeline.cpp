@@ -11,7 +11,7 @@
 #include "mesh/generator/CurveSegments.h"
 #include "mesh/model/Mesh.h"
 #include "mesh/netgen/NetgenMesh.h"
-#include "misc/FileSystem.h"
+#include "misc/DiagnosticFolder.h"
 #include "misc/ProgressReporter.h"
 #include "tavin_exception.h"
 #include "topology/MeshParameters.h"
@@ -582,9 +582,12 @@ void MeshGenerator::dump(const TopoDS_Shape& part, const std::string& fileName) 
 
 void MeshGenerator::dumpShape(const std::string& folder, const TopoDS_Shape& part, const std::string& fileName)
 {
-    const std::string path = folder + "/debug/" + fileName;
+    std::string path = fileName;
     try {
-        ensureDirectory(folder + "/debug");
+        const std::string debug = getDiagnosticFolder(folder);
+        if (debug.empty())
+            return;
+        path = debug + "/" + fileName;
         if (!writeBrepFile(part, path))
             LOG(ERROR) << "Could not write diagnostic shape " << path;
     } catch (const std::exception& error) {
@@ -595,9 +598,12 @@ void MeshGenerator::dumpShape(const std::string& folder, const TopoDS_Shape& par
 void MeshGenerator::dumpNetgenMesh(const std::string& folder, const std::shared_ptr<NetgenMesh>& netgenMesh,
                                    const std::string& fileName)
 {
-    const std::string path = folder + "/debug/" + fileName;
+    std::string path = fileName;
     try {
-        ensureDirectory(folder + "/debug");
+        const std::string debug = getDiagnosticFolder(folder);
+        if (debug.empty())
+            return;
+        path = debug + "/" + fileName;
         netgenMesh->saveMesh(path);
     } catch (const std::exception& error) {
         LOG(ERROR) << "Could not write diagnostic mesh " << path << ": " << error.what();

@@ -106,7 +106,7 @@ public:
     // "ELMER" (meshElmer folder below path). Other formats throw
     // "Mesh format <format> not supported" and write nothing.
     void exportMesh(const std::string& path, const std::string& format, std::uint8_t flags);
-    // Gmsh format version of the last file read (integer part); 0 until a
+    // Gmsh format version of the last file read (as written, e.g. 2.2); 0 until a
     // $MeshFormat section was read. Used by the Gmsh reader only.
     float getFormatVersion() const { return formatVersion; }
     void setFormatVersion(float version) { formatVersion = version; }

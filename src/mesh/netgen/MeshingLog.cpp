@@ -4,7 +4,6 @@
 #include "mesh/netgen/NetgenMesh.h"
 #include "misc/Environment.h"
 
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <set>
@@ -37,10 +36,9 @@ void openMeshingLog()
     if (log.stream.is_open() && log.path != path)
         log.stream.close();
     if (!log.stream.is_open()) {
-        // The log's folder ($TEMP/tavin) is made here when missing: nothing
-        // else creates it before the first meshing of a fresh machine.
-        std::error_code ignored;
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+        // The dated prefix lies in the private dump folder, which asking for
+        // it creates when missing (as on a fresh machine). When that folder
+        // cannot be made the log is not written into a shared folder.
         log.stream.clear();
         log.stream.open(path, std::ios::app);
         log.path = path;

@@ -2,6 +2,7 @@
 
 #include "misc/FileSystem.h"
 #include "tavin_exception.h"
+#include "topology/ShapeAlgorithms/IsolatedShapeRead.h"
 
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
@@ -9,12 +10,18 @@
 #include <IGESData_IGESEntity.hxx>
 #include <IGESData_IGESModel.hxx>
 #include <IGESData_IGESType.hxx>
+#include <Interface_Check.hxx>
+#include <Interface_InterfaceModel.hxx>
 #include <Interface_Static.hxx>
+#include <STEPControl_Controller.hxx>
 #include <STEPControl_Reader.hxx>
 #include <STEPControl_Writer.hxx>
+#include <Standard_Failure.hxx>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <mutex>
@@ -72,6 +79,32 @@ bool endsWithTerminateSection(const std::string& path)
     return last.size() >= 73 && last[72] == 'T';
 }
 
+ShapeReadOutcome refusal(const std::string& message)
+{
+    return {TopoDS_Shape(), message, std::string()};
+}
+
+// The first failure the STEP reader recorded while loading the file (a
+// reference to an entity the file does not hold, a record it could not
+// parse), as "entity <number>: <message>", or "" when it recorded none. OCCT
+// loads such a file with the status "done" and may then follow the null
+// reference it left during the transfer.
+std::string stepLoadFault(const STEPControl_Reader& reader)
+{
+    Handle(Interface_InterfaceModel) model = reader.Model();
+    if (model.IsNull())
+        return "no model was read";
+    const Handle(Interface_Check)& global = model->GlobalCheck(Standard_True);
+    if (!global.IsNull() && global->HasFailed())
+        return global->CFail(1);
+    for (int i = 1; i <= model->NbEntities(); ++i) {
+        const Handle(Interface_Check)& check = model->Check(i, Standard_True);
+        if (!check.IsNull() && check->HasFailed())
+            return "entity " + std::to_string(i) + ": " + check->CFail(1);
+    }
+    return std::string();
+}
+
 // The STEP reader's options are process-wide; a read must not see another
 // thread change them halfway.
 std::mutex& stepReaderLock()
@@ -79,6 +112,87 @@ std::mutex& stepReaderLock()
     static std::mutex lock;
     return lock;
 }
+
+// Raises the refusal of a read as our error; prints its notice.
+TopoDS_Shape shapeOrError(const ShapeReadOutcome& outcome)
+{
+    if (!outcome.refusal.empty())
+        throw tavin_exception(outcome.refusal);
+    if (!outcome.notice.empty())
+        std::cerr << outcome.notice << std::endl;
+    return outcome.shape;
+}
+
+// Runs in the reader's child process: refuses by returning a message, never
+// by raising tavin_exception (which would log and dump there).
+ShapeReadOutcome transferStepFile(const std::string& path)
+{
+    STEPControl_Reader reader;
+    // Transferring after a failed read dereferences the missing model, so a
+    // file that cannot be read yields the empty shape the callers handle.
+    if (reader.ReadFile(path.c_str()) != IFSelect_RetDone)
+        return {TopoDS_Shape(), std::string(), "Could not read STEP file " + path};
+    Interface_Static::SetIVal("read.step.nonmanifold", 1);
+    std::string fault = stepLoadFault(reader);
+    if (!fault.empty())
+        return {TopoDS_Shape(), "STEP file " + getFileName(path) + " is malformed: " + fault, std::string()};
+    reader.TransferRoots();
+    return {reader.OneShape(), std::string(), std::string()};
+}
+
+// Runs in the reader's child process, like transferStepFile.
+ShapeReadOutcome transferIgesFile(const std::string& path)
+{
+    IGESControl_Reader reader;
+    IFSelect_ReturnStatus status = reader.ReadFile(path.c_str());
+    std::string name = getFileName(path);
+    if (!holdsBrepEntity(reader))
+        return refusal("IGES file " + name
+                       + " is not of B-Rep format. \n Please make sure your IGES file contains Manifold "
+                         "Solids! \n Usually in CAD editors there is an option to save IGES with Manifold "
+                         "Solids (B-Rep)");
+    switch (status) {
+    case IFSelect_RetVoid:
+        return refusal("No data to process in imported IGES file (" + name + ")");
+    case IFSelect_RetDone:
+        if (!endsWithTerminateSection(path))
+            return refusal("IGES file (" + name + ") is truncated: its terminate section is missing");
+        reader.ClearShapes();
+        reader.TransferRoots();
+        return {reader.OneShape(), std::string(), std::string()};
+    case IFSelect_RetError:
+        return refusal("Error in IGES file (" + name + ") input data");
+    case IFSelect_RetFail:
+        return refusal("IGES file (" + name + ") processing failed");
+    case IFSelect_RetStop:
+        return refusal("IGES file (" + name + ") processing stopped with error");
+    default:
+        return refusal("Wrong format of the imported file (" + name + "). Can't import file.");
+    }
+}
+
+// Runs in the reader's child process, like transferStepFile. OCCT's BREP
+// reader loops without end on some cut-off or garbled files (a list of
+// curve representations whose end it never finds), hence the child.
+ShapeReadOutcome transferBrepFile(const std::string& path)
+{
+    TopoDS_Shape shape;
+    BRep_Builder builder;
+    bool read = false;
+    std::string failure;
+    try {
+        read = BRepTools::Read(shape, path.c_str(), builder);
+    } catch (const Standard_Failure& error) {
+        failure = std::string(" (") + error.DynamicType()->Name() + ": " + error.GetMessageString() + ")";
+    }
+    if (!read)
+        return refusal("Could not read BREP file " + path + failure);
+    return {shape, std::string(), std::string()};
+}
+
+// A BREP file is read at tens of megabytes a second: a read that takes
+// longer than this plus a second per megabyte is a reader stuck in a loop.
+constexpr std::chrono::seconds brepBaseTimeout{10};
 
 } // namespace
 
@@ -95,56 +209,32 @@ TopoDS_Shape readCadFile(const std::string& path)
 TopoDS_Shape readStepFile(const std::string& path)
 {
     std::lock_guard<std::mutex> guard(stepReaderLock());
-    STEPControl_Reader reader;
-    // Transferring after a failed read dereferences the missing model, so a
-    // file that cannot be read yields the empty shape the callers handle.
-    if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) {
-        std::cerr << "Could not read STEP file " << path << std::endl;
-        return TopoDS_Shape();
-    }
+    // Set here as well as in the child, where the transfer reads it: the
+    // process keeps the value a STEP read leaves behind.
+    STEPControl_Controller::Init();
     Interface_Static::SetIVal("read.step.nonmanifold", 1);
-    reader.TransferRoots();
-    return reader.OneShape();
+    return shapeOrError(readShapeInChild(path, [&path] { return transferStepFile(path); }));
 }
 
 TopoDS_Shape readIgesFile(const std::string& path)
 {
-    IGESControl_Reader reader;
-    IFSelect_ReturnStatus status = reader.ReadFile(path.c_str());
-    std::string name = getFileName(path);
-    if (!holdsBrepEntity(reader))
-        throw tavin_exception("IGES file " + name
-                              + " is not of B-Rep format. \n Please make sure your IGES file contains Manifold "
-                                "Solids! \n Usually in CAD editors there is an option to save IGES with Manifold "
-                                "Solids (B-Rep)");
-    switch (status) {
-    case IFSelect_RetVoid:
-        throw tavin_exception("No data to process in imported IGES file (" + name + ")");
-    case IFSelect_RetDone:
-        if (!endsWithTerminateSection(path))
-            throw tavin_exception("IGES file (" + name + ") is truncated: its terminate section is missing");
-        reader.ClearShapes();
-        reader.TransferRoots();
-        return reader.OneShape();
-    case IFSelect_RetError:
-        throw tavin_exception("Error in IGES file (" + name + ") input data");
-    case IFSelect_RetFail:
-        throw tavin_exception("IGES file (" + name + ") processing failed");
-    case IFSelect_RetStop:
-        throw tavin_exception("IGES file (" + name + ") processing stopped with error");
-    default:
-        throw tavin_exception("Wrong format of the imported file (" + name + "). Can't import file.");
-    }
+    return shapeOrError(readShapeInChild(path, [&path] { return transferIgesFile(path); }));
+}
+
+TopoDS_Shape readBrepShape(const std::string& path)
+{
+    std::error_code unknown;
+    const auto size = std::filesystem::file_size(path, unknown);
+    const auto megabytes = unknown ? 0 : static_cast<long long>(size >> 20);
+    return shapeOrError(readShapeInChild(
+        path, [&path] { return transferBrepFile(path); }, brepBaseTimeout + std::chrono::seconds(megabytes)));
 }
 
 void readBrepFile(TopTools_ListOfShape& shapes, const std::string& path)
 {
     if (!fileExists(path))
         return;
-    TopoDS_Shape shape;
-    BRep_Builder builder;
-    if (!BRepTools::Read(shape, path.c_str(), builder))
-        throw tavin_exception("Could not read BREP file " + path);
+    TopoDS_Shape shape = readBrepShape(path);
     if (!shape.IsNull())
         shapes.Append(shape);
 }

@@ -4,6 +4,9 @@
 #include "topology/FileNames.h"
 #include "topology/ShapeAlgorithms/ShapeFusion.h"
 #include "topology/ShapeAlgorithms/ShapeMeasures.h"
+#include "topology/description/DescriptionLimits.h"
+
+#include <Standard_Failure.hxx>
 
 #include <algorithm>
 
@@ -51,16 +54,25 @@ GeometryData::GeometryData(const std::string& workingDirectory) : workingDirecto
 GeometryData::GeometryData(const nlohmann::json& description, const std::string& workingDirectory)
     : workingDirectory(workingDirectory)
 {
-    parseOperations(description);
-    if (importOperations.empty()) {
-        readJson(description);
-    } else {
-        for (const Operation& operation : importOperations)
+    requireNestingAtMost(description, descriptionLimits::maxJsonDepth, "The geometry description");
+    // OCCT reports its failures as Standard_Failure, which is no
+    // std::exception: a caller of the description must see our error.
+    try {
+        parseOperations(description);
+        if (importOperations.empty()) {
+            readJson(description);
+        } else {
+            for (const Operation& operation : importOperations)
+                operation();
+        }
+        for (const Operation& operation : operations)
             operation();
+        prepare();
+    } catch (const Standard_Failure& failure) {
+        const char* text = failure.GetMessageString();
+        throw tavin_exception(std::string("Geometry description could not be built: OCCT failed with ")
+                              + failure.DynamicType()->Name() + (text && *text ? std::string(": ") + text : ""));
     }
-    for (const Operation& operation : operations)
-        operation();
-    prepare();
 }
 
 GeometryData::GeometryData(const GeometryData& other)
@@ -75,6 +87,7 @@ void GeometryData::readJson(const nlohmann::json& description)
 {
     if (description.is_null())
         throw tavin_exception("Empty json object passed to GeometryData.");
+    requireNestingAtMost(description, descriptionLimits::maxJsonDepth, "The geometry description");
     for (const char* key : requiredEntityKeys) {
         if (!description.contains(key))
             throw tavin_exception(std::string("Error while reading geometry data: Could not find key ") + key
@@ -96,10 +109,12 @@ void GeometryData::readJson(const nlohmann::json& description)
         else if (member.key() == "relations")
             readRelations(member.value());
     }
-    if (description.contains("dimensions"))
-        dimension = description.at("dimensions").get<int>();
-    else
+    if (description.contains("dimensions")) {
+        dimension = readIntMember(description, "dimensions", 0);
+        requireBoundedValue("dimensions", dimension, 0, 3);
+    } else {
         computeDimension();
+    }
     readGroups(description);
     readPartitionShape(description);
     editorFile = description.contains("editorFile") ? description.at("editorFile").get<std::string>()
@@ -110,6 +125,7 @@ void GeometryData::readEntities(const nlohmann::json& records)
 {
     for (const nlohmann::json& record : records) {
         requirePathInsideWorkingDirectory(record);
+        requireIntMember(record, "id");
         auto entity = std::make_shared<TopoEntity>(record, workingDirectory);
         if (entity->getId() == 0)
             entity->setId(nextEntityId());
@@ -145,6 +161,7 @@ void GeometryData::readPartitionShape(const nlohmann::json& description)
         return;
     const nlohmann::json& record = description.at("partitionShape");
     requirePathInsideWorkingDirectory(record);
+    requireIntMember(record, "id");
     partitionShape = TopoEntity(record, workingDirectory).getShape();
 }
 

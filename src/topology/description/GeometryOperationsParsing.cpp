@@ -1,6 +1,7 @@
 #include "topology/description/GeometryData.h"
 
 #include "tavin_exception.h"
+#include "topology/description/DescriptionLimits.h"
 
 // The member "operate" of a description asks for operations that build or
 // change its geometry. Each is bound here to this description with the
@@ -27,7 +28,7 @@ void GeometryData::parseOperation(const nlohmann::json& element, bool scheduledP
         if (scheduledPartition)
             operations.push_back([this] { partition(); });
     } else if (function == "addAir") {
-        double padding = element.contains("padding") ? element.at("padding").get<double>() : 0.0;
+        double padding = readBoundedDoubleMember(element, "padding", 0.0, 0.0, descriptionLimits::maxPadding);
         std::vector<std::string> terminals;
         if (element.contains("terminals")) {
             for (const nlohmann::json& terminal : element.at("terminals"))
@@ -45,6 +46,12 @@ void GeometryData::parseOperation(const nlohmann::json& element, bool scheduledP
         groupMode = GroupMode::GROUPS_FROM_ALL_ENTITIES;
     } else if (function == "scale") {
         double factor = element.at("scale").get<double>();
+        requireBoundedValue("scale", factor, descriptionLimits::minScale, descriptionLimits::maxScale);
         operations.push_back([this, factor] { scale(factor); });
+    } else {
+        // A misspelt operation ("partitoin") would otherwise leave the
+        // geometry silently unchanged.
+        throw tavin_exception("Unknown geometry operation \"" + function
+                              + "\"; known operations: partition, addAir, readCADfiles, scale");
     }
 }

@@ -5,13 +5,13 @@
 #include "topology/ShapeAlgorithms/ShapeFusion.h"
 #include "topology/ShapeAlgorithms/ShapeGeometry.h"
 #include "topology/ShapeAlgorithms/ShapeQueries.h"
+#include "topology/description/DescriptionLimits.h"
 #include "topology/description/GeometryOperations.h"
 
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 
-#include <cmath>
 
 // The operations that rebuild the entities from one fused shape (CAD import,
 // partition) or change their geometry in place (scaling).
@@ -109,8 +109,7 @@ void GeometryData::partition()
 
 void GeometryData::scale(double factor)
 {
-    if (!std::isfinite(factor) || factor == 0.0)
-        throw tavin_exception("Cannot scale geometry by the factor " + std::to_string(factor));
+    requireBoundedValue("scale", factor, descriptionLimits::minScale, descriptionLimits::maxScale);
     for (const auto& entity : entities) {
         if (entity->isPrimary())
             entity->setShape(scaleShape(entity->getShape(), factor));

@@ -4,6 +4,7 @@
 #include "topology/FileNames.h"
 #include "topology/ShapeAlgorithms/ShapeFusion.h"
 #include "topology/ShapeAlgorithms/ShapeMeasures.h"
+#include "topology/description/DescriptionLimits.h"
 #include "topology/description/ShapePreviews.h"
 
 #include <TopTools_ListOfShape.hxx>
@@ -15,8 +16,13 @@ Group::Group() = default;
 Group::Group(const nlohmann::json& record, const EntityList& descriptionEntities)
 {
     name = record.at("name").get<std::string>();
+    // Merged groups are read recursively: the depth is bounded first. Each
+    // level checks its own part again, which the bound keeps cheap.
+    if (mergeDepth(record) > descriptionLimits::maxMergeDepth)
+        throw tavin_exception("Group " + name + " is merged from groups nested deeper than "
+                              + std::to_string(descriptionLimits::maxMergeDepth) + " levels");
     label = record.contains("label") ? record.at("label").get<std::string>() : name;
-    id = record.contains("id") ? record.at("id").get<int>() : 0;
+    id = readIntMember(record, "id", 0);
     auto names = record.at("entities").get<std::vector<std::string>>();
     std::set<std::string> wanted(names.begin(), names.end());
     if (record.contains("mergedFrom") && !record.at("mergedFrom").is_null()) {

@@ -74,7 +74,7 @@ TEST(NetgenMeshingLog, AnotherTemporaryFolderGetsItsOwnLog)
 TEST(NetgenMeshingLog, MissingFolderIsCreated)
 {
     RestoreNetgenStreams restore;
-    ScopedTempFolder temp; // without its "tavin" folder
+    ScopedTempFolder temp; // without its "tavin" folder, as on a fresh machine
 
     testing::internal::CaptureStderr();
     openMeshingLog();
@@ -89,12 +89,32 @@ TEST(NetgenMeshingLog, MissingFolderIsCreated)
     EXPECT_NE(netgen::myerr, &std::cerr);
 }
 
+TEST(NetgenMeshingLog, FileInTheWayOfTheFolderMovesTheLogToTheUsersOwnFolder)
+{
+    RestoreNetgenStreams restore;
+    ScopedTempFolder temp;
+    std::ofstream(temp.folder().path() / "tavin") << "in the way";
+
+    testing::internal::CaptureStderr();
+    openMeshingLog();
+    meshAnEdge();
+    flushMeshingLog();
+    const std::string errors = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(std::filesystem::path(todaysLog()).parent_path(),
+              temp.folder().path() / ("tavin-" + std::to_string(geteuid())));
+    EXPECT_NE(readTextFile(todaysLog()).find("NP = 4"), std::string::npos);
+    EXPECT_EQ(readTextFile((temp.folder().path() / "tavin").string()), "in the way");
+}
+
 TEST(NetgenMeshingLog, FolderThatCannotBeMadeSendsTheLogToStandardOutputAndSaysSoOnce)
 {
     RestoreNetgenStreams restore;
     ScopedTempFolder temp;
-    // A file where the log's folder would go: no folder can be made there.
-    std::ofstream(temp.folder().path() / "tavin") << "in the way";
+    // A temporary folder that does not exist: no private folder can be made
+    // below it, and the log is not written anywhere else.
+    ScopedEnvironment missing("TEMP", temp.str() + "/missing");
 
     testing::internal::CaptureStderr();
     openMeshingLog();
@@ -106,4 +126,5 @@ TEST(NetgenMeshingLog, FolderThatCannotBeMadeSendsTheLogToStandardOutputAndSaysS
     EXPECT_EQ(netgen::mycout, &std::cout);
     EXPECT_EQ(netgen::myerr, &std::cerr);
     EXPECT_FALSE(std::filesystem::exists(todaysLog()));
+    EXPECT_FALSE(std::filesystem::exists(temp.folder().path() / "missing"));
 }

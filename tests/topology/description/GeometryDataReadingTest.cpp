@@ -210,9 +210,13 @@ TEST_F(GeometryDataReadingTest, VariablesPassThroughAndOperateElementsNeedAFunct
     GeometryData data(description, folder.str());
     EXPECT_EQ(data.getVariables(), (nlohmann::json{{"frequency", 50}}));
 
-    // An "operate" array cannot schedule a partition; other functions are ignored.
-    description["operate"] = {{{"function", "partition"}}, {{"function", "unknown"}}};
+    // An "operate" array cannot schedule a partition; a function of no known
+    // operation is refused by its name rather than ignored.
+    description["operate"] = {{{"function", "partition"}}};
     EXPECT_NO_THROW(GeometryData(description, folder.str()));
+    description["operate"] = {{{"function", "partition"}}, {{"function", "partitoin"}}};
+    EXPECT_EQ(tavinErrorOf([&] { GeometryData(description, folder.str()); }),
+              "Unknown geometry operation \"partitoin\"; known operations: partition, addAir, readCADfiles, scale");
     description["operate"] = nlohmann::json::array({{{"scale", 0.001}}});
     EXPECT_THROW(GeometryData(description, folder.str()), nlohmann::json::out_of_range);
 }

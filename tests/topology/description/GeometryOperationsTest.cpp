@@ -414,7 +414,8 @@ TEST_F(GeometryOperationsTest, PartitionNeedsADimensionOfTwoOrThree)
     GeometryData data(description, folder.str());
     EXPECT_EQ(tavinErrorOf([&] { data.calculatePartition(); }),
               "Cannot calculate partition for geometryData with dimension other than 2 or 3.");
-    EXPECT_NE(tavinErrorOf([&] { data.scale(0.0); }).find("Cannot scale"), std::string::npos);
+    EXPECT_EQ(tavinErrorOf([&] { data.scale(0.0); }),
+              "Geometry description value \"scale\" must be a number from 1e-09 to 1e+09, got 0");
 }
 
 } // namespace
