@@ -10,6 +10,7 @@
 #include <TopExp_Explorer.hxx>
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -50,13 +51,19 @@ std::string printable(const std::string& name)
 // one would be undefined behaviour to convert).
 int idOf(const nlohmann::json& value, const std::string& name)
 {
-    const bool fits = value.is_number_unsigned() ? value.get<std::uint64_t>() <= std::uint64_t(INT_MAX)
-                      : value.is_number_integer()
-                          ? value.get<std::int64_t>() >= INT_MIN && value.get<std::int64_t>() <= INT_MAX
-                          : false;
+    // Whole numbers written with a fraction ("41.0") are ids too.
+    bool fits = false;
+    if (value.is_number_unsigned())
+        fits = value.get<std::uint64_t>() <= std::uint64_t(INT_MAX);
+    else if (value.is_number_integer())
+        fits = value.get<std::int64_t>() >= INT_MIN && value.get<std::int64_t>() <= INT_MAX;
+    else if (value.is_number_float()) {
+        const double number = value.get<double>();
+        fits = number >= INT_MIN && number <= INT_MAX && std::floor(number) == number;
+    }
     if (!fits)
         throw tavin_exception("Entity " + name + ": id " + value.dump() + " is not a whole number that fits an int");
-    return value.get<int>();
+    return static_cast<int>(value.get<double>());
 }
 
 } // namespace

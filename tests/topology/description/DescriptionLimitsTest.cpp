@@ -137,7 +137,8 @@ TEST_F(DescriptionLimitsTest, OperationArgumentsAreBounded)
 }
 
 // OCCT reports its failures with its own exception type, which is no
-// std::exception: a description hands them on as our error.
+// std::exception: a description hands them on as our error, naming the file
+// and the entity it was read for.
 TEST_F(DescriptionLimitsTest, OcctFailuresBecomeOurError)
 {
     std::filesystem::create_directories(folder.path() / "geometry" / "raw");
@@ -145,7 +146,9 @@ TEST_F(DescriptionLimitsTest, OcctFailuresBecomeOurError)
     nlohmann::json description = emptyDescription();
     description["solids"] = {{{"name", "Bad"}, {"path", "geometry/raw/bad.brep"}}};
     const std::string message = errorBuilding(description);
-    EXPECT_EQ(message.rfind("Geometry description could not be built: OCCT failed with Standard_ConstructionError", 0),
-              0u)
+    const std::string file = (folder.path() / "geometry" / "raw" / "bad.brep").string();
+    EXPECT_EQ(message.rfind("Could not read BREP file " + file + " (Standard_ConstructionError", 0), 0u) << message;
+    const std::string tail = " for entity Bad";
+    EXPECT_TRUE(message.size() > tail.size() && message.compare(message.size() - tail.size(), tail.size(), tail) == 0)
         << message;
 }
