@@ -40,7 +40,7 @@ class LocalH;
 // meshes at a time, on the caller's thread. With more than one job (setJobs)
 // the faces and then the solids are meshed in worker processes forked from
 // the caller's, each with its own copy of Netgen's globals; the mesh is the
-// same as with one job.
+// same for every number of jobs above one.
 class MeshGenerator
 {
 public:
@@ -103,14 +103,18 @@ public:
 
     // ---- parallel meshing and memory ----
 
-    // How many processes mesh at once. 1 (the default) meshes everything in
-    // this process. More: once their edges are divided (here), the faces are
-    // meshed in up to `jobs` worker processes forked from this one, then the
-    // solids (only when there is more than one), the results merged in the
-    // order one job merges them, so that nodes, their numbering and
-    // coordinates, elements and their entities are the same whatever the
-    // number of jobs. Below 1: the number of processors. See README, "Meshing
-    // in worker processes".
+    // How many processes mesh at once. 1 (the default) is the serial
+    // pipeline: every entity meshed here in turn against one shared
+    // local-size tree, which each entity's meshing refines for the ones
+    // after it (so the result depends on that order). More: the staged
+    // pipeline. Once every edge is divided (here), each face, then each
+    // solid, is meshed against its own copy of the sizes as the edges left
+    // them, in up to `jobs` worker processes forked from this one (in this
+    // process when a stage is too small to gain from them), and the results
+    // are merged in the serial merge order: nodes, their numbering and
+    // coordinates, elements and their entities are the same for every
+    // number of jobs above 1. Below 1: the number of processors. See README,
+    // "Meshing in worker processes".
     void setJobs(int jobs);
     int getJobs() const { return jobs; }
     // Seconds one worker may spend on one entity before it is killed and the
@@ -134,8 +138,9 @@ public:
 
     // Meshes every registered entity bottom-up (edges, faces from their
     // edges, solids from their faces), merges the entity meshes into the main
-    // Netgen mesh and copies that into a new Mesh. Entity meshes stay cached
-    // and are reused by later runs. Fails with tavin_exception: entity counts
+    // Netgen mesh and copies that into a new Mesh. Entity meshes are
+    // released once merged unless kept (setKeepEntityMeshes); kept ones, and
+    // those of a run that failed, are reused by later runs. Fails with tavin_exception: entity counts
     // that do not match the shape, solids with internal faces, a shape part
     // without registered entity, Netgen failures (naming the entity, after
     // writing dumps below the work directory), a boundary-layer request that
@@ -227,6 +232,9 @@ private:
     // Drops the cached meshes of the entities, unless they are to be kept.
     void releaseEntityMeshes(const std::vector<std::shared_ptr<TopoEntity>>& entities);
 
+    // meshInFaceMode and meshInSolidMode with more than one job.
+    void meshFacesStaged();
+    void meshSolidsStaged();
     // Stages of generate() (MeshGeneratorStages.cpp). Faces and solids are
     // meshed against the local sizes as the edges left them (each edge,
     // merged into its faces, restricts them at its points); each face and

@@ -126,60 +126,68 @@ void MeshGenerator::meshInEdgeMode()
 // Every merge looks up the points of the mesh merged so far, so the entity
 // meshes go into the main mesh smallest first: edges, then faces, then (in
 // three-dimensional runs) the solids with their interior points. The order
-// changes only the numbering of the points; it is the same however many
-// processes mesh, and whenever an entity's mesh is ready.
+// changes only the numbering of the points.
+//
+// With one job every entity is meshed here, in order, against the one shared
+// local-size tree, which each entity's meshing refines for those after it.
+// With more, the staged pipeline runs instead (MeshGeneratorStages.cpp).
 
 void MeshGenerator::meshInFaceMode()
 {
+    if (jobs > 1)
+        return meshFacesStaged();
     const auto faces = registeredOfDimension(2);
+    const int count = static_cast<int>(faces.size());
     if (progress)
         progress->reportPercent(1);
-    meshEntityStage(faces, "face", {});
+    std::vector<std::shared_ptr<NetgenMesh>> faceMeshes;
+    for (int k = 1; k <= count; ++k) {
+        if (progress)
+            progress->postMessage("Meshing face " + std::to_string(k) + " / " + std::to_string(count));
+        faceMeshes.push_back(generate2DMesh(faces[k - 1]));
+        if (progress)
+            progress->reportPercent(k * 100 / count);
+    }
     const auto edges = registeredOfDimension(1);
     for (const auto& edge : edges)
         mergeEdgeMesh(edge, edge->getId());
-    for (const auto& face : faces)
-        if (const auto cached = entityMeshes.getNetgenMesh(face))
-            netgen->Ng_MergeMesh(cached, face->getId());
+    for (int k = 0; k < count; ++k)
+        netgen->Ng_MergeMesh(faceMeshes[k], faces[k]->getId());
+    faceMeshes.clear();
     releaseEntityMeshes(edges);
     releaseEntityMeshes(faces);
 }
 
 void MeshGenerator::meshInSolidMode()
 {
+    if (jobs > 1)
+        return meshSolidsStaged();
     const auto geometry = netgen->getOccGeometry();
     // A copy: the map is walked while Netgen works on the geometry.
-    const TopTools_IndexedMapOfShape solidMap = geometry->somap;
-    std::vector<std::shared_ptr<TopoEntity>> solids;
-    for (int i = 1; i <= solidMap.Extent(); ++i) {
-        const auto entity = numberRegistered(solidMap(i), 3, i);
-        if (!entity)
-            throw tavin_exception("No matching entity found for OCCsolid_" + std::to_string(i));
-        solids.push_back(entity);
-    }
+    const TopTools_IndexedMapOfShape solids = geometry->somap;
+
     if (progress)
         progress->reportPercent(1);
+    const int solidCount = solids.Extent();
+    std::vector<std::shared_ptr<TopoEntity>> solidEntities;
+    for (int i = 1; i <= solidCount; ++i) {
+        if (progress)
+            progress->postMessage("Meshing solid " + std::to_string(i) + " / " + std::to_string(solidCount));
+        const auto entity = numberRegistered(solids(i), 3, i);
+        if (!entity)
+            throw tavin_exception("No matching entity found for OCCsolid_" + std::to_string(i));
+        generate3DMesh(entity);
+        solidEntities.push_back(entity);
+        if (progress)
+            progress->reportPercent(i * 100 / solidCount);
+    }
 
-    // Meshing a layered solid may replace the cached meshes of the walls its
-    // layers slid along: its edges and faces are merged after it.
-    const bool boundaryFirst = !anySolidGrowsLayers(solids);
-    restrictAllLayerWallSizes(solids);
-    meshEntityStage(facesOfSolids(solids), nullptr, {});
-    if (boundaryFirst)
-        mergeBoundaryMeshesByNumber();
-    // Each solid goes into the main mesh as soon as it is meshed and its own
-    // mesh is dropped: the volume mesh is not held twice.
-    meshEntityStage(solids, "solid", [&](std::size_t k) {
-        if (boundaryFirst) {
-            netgen->Ng_MergeMesh(entityMeshes.getNetgenMesh(solids[k]), static_cast<int>(k) + 1);
-            releaseEntityMeshes({solids[k]});
-        }
-    });
-    if (!boundaryFirst) {
-        mergeBoundaryMeshesByNumber();
-        for (std::size_t k = 0; k < solids.size(); ++k)
-            netgen->Ng_MergeMesh(entityMeshes.getNetgenMesh(solids[k]), static_cast<int>(k) + 1);
-        releaseEntityMeshes(solids);
+    mergeBoundaryMeshesByNumber();
+    // Each solid's own mesh is dropped as soon as it is merged: the volume
+    // mesh is not held twice.
+    for (int i = 1; i <= solidCount; ++i) {
+        netgen->Ng_MergeMesh(entityMeshes.getNetgenMesh(solidEntities[i - 1]), i);
+        releaseEntityMeshes({solidEntities[i - 1]});
     }
     releaseEntityMeshes(registeredOfDimension(1));
     releaseEntityMeshes(registeredOfDimension(2));
@@ -289,7 +297,7 @@ std::shared_ptr<NetgenMesh> MeshGenerator::startFaceMesh(const std::shared_ptr<T
         return ng;
     }
     // The edges restrict the shared local sizes at their points: the faces
-    // met later see them, as do the solids.
+    // meshed after them see that, as do the solids.
     mergeFaceBoundary(entity, ng);
     ng->calcSurfacesOfNode();
     return ng;
@@ -298,12 +306,14 @@ std::shared_ptr<NetgenMesh> MeshGenerator::startFaceMesh(const std::shared_ptr<T
 void MeshGenerator::finishFaceMesh(const std::shared_ptr<TopoEntity>& entity, const std::shared_ptr<NetgenMesh>& ng)
 {
     checkStop();
-    // What meshing the face does to the local sizes stays with the face.
-    ng->useOwnCopyOfLocalH();
+    // Staged: what meshing the face does to the local sizes stays with it.
+    if (jobs > 1)
+        ng->useOwnCopyOfLocalH();
     ng->restrictToLocalH(entityMeshes.getLocalH(entity));
 
     meshFaceSurface(entity, ng);
-    ng->shareLocalH(netgen);
+    if (jobs > 1)
+        ng->shareLocalH(netgen);
     checkStop();
     entityMeshes.setNetgenMesh(entity, ng);
 }
@@ -383,12 +393,14 @@ std::shared_ptr<NetgenMesh> MeshGenerator::generate3DMesh(const std::shared_ptr<
     restrictLayerWallSizes(entity, ng);
     mergeSolidBoundary(entity, ng);
     checkStop();
-    // What volume meshing does to the local sizes stays with the solid.
-    ng->useOwnCopyOfLocalH();
+    // Staged: what volume meshing does to the local sizes stays with it.
+    if (jobs > 1)
+        ng->useOwnCopyOfLocalH();
     ng->restrictToLocalH(entityMeshes.getLocalH(entity));
 
     meshSolidVolume(entity, ng);
-    ng->shareLocalH(netgen);
+    if (jobs > 1)
+        ng->shareLocalH(netgen);
     checkStop();
     entityMeshes.setNetgenMesh(entity, ng);
     return ng;

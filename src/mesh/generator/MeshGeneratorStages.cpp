@@ -89,6 +89,67 @@ void MeshGenerator::setKeepEntityMeshes(bool keep)
 }
 
 // ---------------------------------------------------------------------------
+// the staged pipeline: faces, then solids
+// ---------------------------------------------------------------------------
+
+void MeshGenerator::meshFacesStaged()
+{
+    const auto faces = registeredOfDimension(2);
+    if (progress)
+        progress->reportPercent(1);
+    meshEntityStage(faces, "face", {});
+    const auto edges = registeredOfDimension(1);
+    for (const auto& edge : edges)
+        mergeEdgeMesh(edge, edge->getId());
+    for (const auto& face : faces)
+        if (const auto cached = entityMeshes.getNetgenMesh(face))
+            netgen->Ng_MergeMesh(cached, face->getId());
+    releaseEntityMeshes(edges);
+    releaseEntityMeshes(faces);
+}
+
+
+void MeshGenerator::meshSolidsStaged()
+{
+    const auto geometry = netgen->getOccGeometry();
+    // A copy: the map is walked while Netgen works on the geometry.
+    const TopTools_IndexedMapOfShape solidMap = geometry->somap;
+    std::vector<std::shared_ptr<TopoEntity>> solids;
+    for (int i = 1; i <= solidMap.Extent(); ++i) {
+        const auto entity = numberRegistered(solidMap(i), 3, i);
+        if (!entity)
+            throw tavin_exception("No matching entity found for OCCsolid_" + std::to_string(i));
+        solids.push_back(entity);
+    }
+    if (progress)
+        progress->reportPercent(1);
+
+    // Meshing a layered solid may replace the cached meshes of the walls its
+    // layers slid along: its edges and faces are merged after it.
+    const bool boundaryFirst = !anySolidGrowsLayers(solids);
+    restrictAllLayerWallSizes(solids);
+    meshEntityStage(facesOfSolids(solids), nullptr, {});
+    if (boundaryFirst)
+        mergeBoundaryMeshesByNumber();
+    // Each solid goes into the main mesh as soon as it is meshed and its own
+    // mesh is dropped: the volume mesh is not held twice.
+    meshEntityStage(solids, "solid", [&](std::size_t k) {
+        if (boundaryFirst) {
+            netgen->Ng_MergeMesh(entityMeshes.getNetgenMesh(solids[k]), static_cast<int>(k) + 1);
+            releaseEntityMeshes({solids[k]});
+        }
+    });
+    if (!boundaryFirst) {
+        mergeBoundaryMeshesByNumber();
+        for (std::size_t k = 0; k < solids.size(); ++k)
+            netgen->Ng_MergeMesh(entityMeshes.getNetgenMesh(solids[k]), static_cast<int>(k) + 1);
+        releaseEntityMeshes(solids);
+    }
+    releaseEntityMeshes(registeredOfDimension(1));
+    releaseEntityMeshes(registeredOfDimension(2));
+}
+
+// ---------------------------------------------------------------------------
 // what the stages mesh
 // ---------------------------------------------------------------------------
 

@@ -110,9 +110,9 @@ std::string WorkerProcess::ending() const
     if (WIFSIGNALED(status)) {
         const int signalNumber = WTERMSIG(status);
         const char* name = ::strsignal(signalNumber);
-        return "killed by signal " + std::to_string(signalNumber) + (name ? std::string(" (") + name + ")" : "");
+        return "was killed by signal " + std::to_string(signalNumber) + (name ? std::string(" (") + name + ")" : "");
     }
     if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
         return "exited with status " + std::to_string(WEXITSTATUS(status));
-    return "ended normally";
+    return "ended without a result";
 }

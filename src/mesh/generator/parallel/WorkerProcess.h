@@ -41,8 +41,9 @@ public:
     // first call waits, later ones return at once. True once reaped.
     void reap(bool kill);
     bool isReaped() const { return reaped; }
-    // How it ended: "killed by signal 11 (Segmentation fault)", "exited
-    // with status 3", "ended normally". Valid once reaped.
+    // How it ended, to follow "it": "was killed by signal 11 (Segmentation
+    // fault)", "exited with status 3", "ended without a result" (status 0).
+    // Valid once reaped.
     std::string ending() const;
     int exitStatus() const { return status; }
     const rusage& usage() const { return resources; }
