@@ -2,15 +2,16 @@
 // pipeline (OCCGenerateMesh), side by side on the same file and sizes: a
 // one-solid part and models of several solids (two touching boxes, the
 // inductor asset, a STEP assembly of the real-CAD corpus when it was
-// fetched). Every run happens in its own child process, so that its peak
+// fetched; read as tavin-mesh reads it, parts glued). Every run happens in its own child process, so that its peak
 // memory is its own; wall time is taken around the child, processor time
 // from the children's usage (workers included: the child reaps them).
 //
 // Memory: "peak" is the run's process at its peak plus, for each worker, its
 // own peak less what it shared with its parent when it was forked (pages
 // still shared later are counted again: an upper estimate); "workers" is the
-// largest single worker's peak. "MiB/Mtet" divides the peak by the
-// tetrahedra: the per-element cost of the whole run, mesh model included.
+// largest single worker's peak. "MiB/Mtet" divides what the peak adds to the
+// process as it was before the run (libraries loaded) by the tetrahedra:
+// the per-element cost of the whole run, mesh model included.
 //
 //   benchmark_parallel_meshing [size factor (default 1)] [assembly.stp]
 #include <mystdlib.h>
@@ -18,6 +19,9 @@
 #include <occgeom.hpp>
 
 #include "ScenarioShapes.h"
+
+#include "app/InputFiles.h"
+#include "app/InputLoading.h"
 
 #include "mesh/generator/MeshGenerator.h"
 #include "mesh/generator/ShapeRegistration.h"
@@ -32,6 +36,7 @@
 
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -60,6 +65,8 @@ struct ChildFigures
     long nodes = 0;
     long tetrahedra = 0;
     long ownPeakKiB = 0;
+    // Resident before the run: libraries and the process's own state.
+    long startKiB = 0;
     long workersUniqueKiB = 0;
     long largestWorkerKiB = 0;
     int workers = 0;
@@ -78,6 +85,17 @@ long ownPeakKiB()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+long residentKiB()
+{
+    long size = 0, resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &size, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 double processorSecondsOfChildren()
@@ -147,6 +165,11 @@ RunFigures inChild(const std::function<ChildFigures()>& body)
     const pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
+        // What the meshers print would bury the table.
+        const int quiet = open("/dev/null", O_WRONLY);
+        if (quiet >= 0)
+            dup2(quiet, STDOUT_FILENO);
+        const long startKiB = residentKiB();
         ChildFigures figures;
         try {
             figures = body();
@@ -155,6 +178,7 @@ RunFigures inChild(const std::function<ChildFigures()>& body)
             std::snprintf(figures.error, sizeof figures.error, "%s", error.what());
         }
         figures.ownPeakKiB = ownPeakKiB();
+        figures.startKiB = startKiB;
         const ssize_t written = write(channel[1], &figures, sizeof figures);
         _exit(written == sizeof figures ? 0 : 1);
     }
@@ -183,7 +207,8 @@ void printRun(const char* side, const RunFigures& run, const RunFigures& netgen)
         return;
     }
     const double peak = peakMiB(run.child);
-    const double perMillion = run.child.tetrahedra > 0 ? peak / (double(run.child.tetrahedra) / 1e6) : 0;
+    const double grown = peak - double(run.child.startKiB) / 1024.0;
+    const double perMillion = run.child.tetrahedra > 0 ? grown / (double(run.child.tetrahedra) / 1e6) : 0;
     std::printf("  %-9s %8.2f %8.2f %6.2f %8ld %9ld %8.0f %8.0f %9.0f %7d\n", side, run.wallSeconds,
                 run.processorSeconds, netgen.child.ok ? run.wallSeconds / netgen.wallSeconds : 0.0, run.child.nodes,
                 run.child.tetrahedra, peak, run.child.largestWorkerKiB / 1024.0, perMillion, run.child.workers);
@@ -220,16 +245,16 @@ int main(int argc, char** argv)
 
     const std::string assets = TAVIN_STEP_ASSET_FOLDER;
     std::vector<Model> models{
-        {"one solid: workpiece1.stp", [assets] { return readScenarioStep(assets + "/workpiece1.stp"); }, 1.5 / factor,
-         0.3 / factor},
-        {"two touching boxes 100 mm", [] { return twoTouchingBoxes(100); }, 4.0 / factor, 1.0 / factor},
+        {"one solid: workpiece1.stp", [assets] { return readScenarioStep(assets + "/workpiece1.stp"); }, 3.0 / factor,
+         0.5 / factor},
+        {"two touching boxes 100 mm", [] { return twoTouchingBoxes(100); }, 5.0 / factor, 1.0 / factor},
         {"inductor1.step (coil in air)", [assets] { return readScenarioStep(assets + "/inductor1.step"); },
-         2.0 / factor, 0.3 / factor},
+         3.0 / factor, 0.5 / factor},
     };
     const std::string assembly = assemblyFile(argc, argv);
     if (!assembly.empty())
         models.push_back({"assembly " + std::filesystem::path(assembly).filename().string(),
-                          [assembly] { return readScenarioStep(assembly); }, 4.0 / factor, 0.5 / factor});
+                          [assembly] { return readCadInputs({assembly}, {inputKindOf(assembly)}); }, 10.0 / factor, 1.0 / factor});
     else
         std::printf("(no real-CAD assembly: benchmarks/realcad/realcad.sh fetches as1-tu-203.stp)\n");
 

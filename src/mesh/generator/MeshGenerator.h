@@ -17,6 +17,7 @@
 class ByteReader;
 class ByteSink;
 class GeometryData;
+class LocalSizeTreeRestore;
 class Mesh;
 class MeshParameters;
 class NetgenMesh;
@@ -229,6 +230,9 @@ private:
     // the main geometry's edge map order, faces in its face map order,
     // numbering them by their map number.
     void mergeBoundaryMeshesByNumber();
+    // With more than one job: a guard that undoes, when it goes, what meshing
+    // one entity on ng does to the shared local sizes (null with one job).
+    std::unique_ptr<LocalSizeTreeRestore> keepSharedSizes(const std::shared_ptr<NetgenMesh>& ng) const;
     // Drops the cached meshes of the entities, unless they are to be kept.
     void releaseEntityMeshes(const std::vector<std::shared_ptr<TopoEntity>>& entities);
 

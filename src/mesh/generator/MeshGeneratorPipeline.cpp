@@ -10,6 +10,7 @@
 
 #include "mesh/generator/CurveSegments.h"
 #include "mesh/model/Mesh.h"
+#include "mesh/netgen/LocalSizeTreeCopy.h"
 #include "mesh/netgen/NetgenMesh.h"
 #include "misc/DiagnosticFolder.h"
 #include "misc/ProgressReporter.h"
@@ -226,6 +227,13 @@ void MeshGenerator::releaseEntityMeshes(const std::vector<std::shared_ptr<TopoEn
         entityMeshes.setNetgenMesh(entity, nullptr);
 }
 
+std::unique_ptr<LocalSizeTreeRestore> MeshGenerator::keepSharedSizes(const std::shared_ptr<NetgenMesh>& ng) const
+{
+    if (jobs <= 1 || !ng->mesh->LocalHFunctionGenerated())
+        return nullptr;
+    return std::make_unique<LocalSizeTreeRestore>(ng->mesh->LocalHFunction());
+}
+
 void MeshGenerator::mergeEdgeMesh(const std::shared_ptr<TopoEntity>& entity, int index)
 {
     // An edge that bounds no meshed face or solid has nothing to merge.
@@ -306,14 +314,11 @@ std::shared_ptr<NetgenMesh> MeshGenerator::startFaceMesh(const std::shared_ptr<T
 void MeshGenerator::finishFaceMesh(const std::shared_ptr<TopoEntity>& entity, const std::shared_ptr<NetgenMesh>& ng)
 {
     checkStop();
-    // Staged: what meshing the face does to the local sizes stays with it.
-    if (jobs > 1)
-        ng->useOwnCopyOfLocalH();
+    // Staged: what meshing the face does to the local sizes is undone after.
+    const auto sizesKept = keepSharedSizes(ng);
     ng->restrictToLocalH(entityMeshes.getLocalH(entity));
 
     meshFaceSurface(entity, ng);
-    if (jobs > 1)
-        ng->shareLocalH(netgen);
     checkStop();
     entityMeshes.setNetgenMesh(entity, ng);
 }
@@ -393,14 +398,11 @@ std::shared_ptr<NetgenMesh> MeshGenerator::generate3DMesh(const std::shared_ptr<
     restrictLayerWallSizes(entity, ng);
     mergeSolidBoundary(entity, ng);
     checkStop();
-    // Staged: what volume meshing does to the local sizes stays with it.
-    if (jobs > 1)
-        ng->useOwnCopyOfLocalH();
+    // Staged: what volume meshing does to the local sizes is undone after.
+    const auto sizesKept = keepSharedSizes(ng);
     ng->restrictToLocalH(entityMeshes.getLocalH(entity));
 
     meshSolidVolume(entity, ng);
-    if (jobs > 1)
-        ng->shareLocalH(netgen);
     checkStop();
     entityMeshes.setNetgenMesh(entity, ng);
     return ng;

@@ -1,9 +1,10 @@
 // The stages of the meshing pipeline (faces, then solids) and where they
 // run: in this process, or in worker processes forked from it.
 //
-// Every face and every solid is meshed against its own copy of the shared
-// local sizes (NetgenMesh::useOwnCopyOfLocalH), and the edges (with the
-// restrictions they make) are done before any face is meshed: so no entity
+// Every face and every solid is meshed against the shared local sizes as the
+// edges left them (LocalSizeTreeRestore undoes what meshing each one did),
+// and the edges (with the restrictions they make) are all merged before any
+// face is meshed: so no entity
 // of a stage sees what another did, and a worker that inherits this
 // process's state when it is forked meshes its entity exactly as this
 // process would. Results are cached and merged strictly in the order of one

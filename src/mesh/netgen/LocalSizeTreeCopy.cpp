@@ -3,6 +3,8 @@
 #include "mesh/netgen/ByteStreams.h"
 #include "tavin_exception.h"
 
+#include <easylogging++.h>
+
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -271,4 +273,53 @@ std::uint64_t localSizeTreeFingerprint(const netgen::LocalH& tree)
         hash = mix(hash, &father, sizeof father);
     }
     return hash;
+}
+
+struct LocalSizeTreeRestore::Saved
+{
+    struct Box
+    {
+        netgen::GradingBox* box;
+        netgen::GradingBox* children[8];
+        double size;
+        decltype(netgen::GradingBox::flags) flags;
+    };
+    std::vector<Box> boxes;
+    netgen::GradingBox* root = nullptr;
+};
+
+LocalSizeTreeRestore::LocalSizeTreeRestore(netgen::LocalH& tree) : tree(tree), saved(std::make_unique<Saved>())
+{
+    const auto& boxes = field<BoxesSlot>(tree);
+    saved->root = field<RootSlot>(tree);
+    saved->boxes.resize(boxes.Size());
+    for (int i = 0; i < int(boxes.Size()); ++i) {
+        Saved::Box& entry = saved->boxes[i];
+        entry.box = boxes[i];
+        std::memcpy(entry.children, field<ChildrenSlot>(*boxes[i]), sizeof entry.children);
+        entry.size = field<SizeSlot>(*boxes[i]);
+        entry.flags = boxes[i]->flags;
+    }
+}
+
+LocalSizeTreeRestore::~LocalSizeTreeRestore()
+{
+    auto& boxes = field<BoxesSlot>(tree);
+    const std::size_t count = saved->boxes.size();
+    bool same = field<RootSlot>(tree) == saved->root && std::size_t(boxes.Size()) >= count;
+    for (std::size_t i = 0; same && i < count; ++i)
+        same = boxes[int(i)] == saved->boxes[i].box;
+    if (!same) {
+        LOG(WARNING) << "A local-size tree lost boxes while an entity was meshed; its sizes are kept as they are";
+        return;
+    }
+    for (int i = int(count); i < int(boxes.Size()); ++i)
+        delete boxes[i];
+    boxes.SetSize(int(count));
+    for (std::size_t i = 0; i < count; ++i) {
+        const Saved::Box& entry = saved->boxes[i];
+        std::memcpy(field<ChildrenSlot>(*entry.box), entry.children, sizeof entry.children);
+        field<SizeSlot>(*entry.box) = entry.size;
+        entry.box->flags = entry.flags;
+    }
 }

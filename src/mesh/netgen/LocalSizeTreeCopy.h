@@ -34,3 +34,27 @@ std::shared_ptr<netgen::LocalH> readLocalSizeTree(ByteReader& reader);
 // A hash of everything a copy must keep (box order, centres, half sizes,
 // sizes, flags, tree structure, grading): equal trees give equal values.
 std::uint64_t localSizeTreeFingerprint(const netgen::LocalH& tree);
+
+// Undoes what meshing one entity does to a tree, in place: for as long as it
+// lives it holds the sizes, flags and child links of the tree's boxes as
+// they were when it was made, and on destruction (also when meshing threw)
+// it puts them back and drops the boxes added since. Meshes that share the
+// tree keep sharing it. Netgen refines a tree only by lowering sizes,
+// changing flags and adding boxes, never by moving or removing one; a tree
+// found otherwise is reported in the log and left as it is.
+//
+// This is the cheap way to the same end as a copy per entity: every entity
+// of a stage meshed against the tree as it was before the stage.
+class LocalSizeTreeRestore
+{
+public:
+    explicit LocalSizeTreeRestore(netgen::LocalH& tree);
+    ~LocalSizeTreeRestore();
+    LocalSizeTreeRestore(const LocalSizeTreeRestore&) = delete;
+    LocalSizeTreeRestore& operator=(const LocalSizeTreeRestore&) = delete;
+
+private:
+    struct Saved;
+    netgen::LocalH& tree;
+    std::unique_ptr<Saved> saved;
+};

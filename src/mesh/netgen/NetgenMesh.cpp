@@ -7,7 +7,6 @@
 #include "mesh/netgen/BoundaryLayers2D.h"
 #include "mesh/netgen/BoundaryLayers3D.h"
 #include "mesh/netgen/LayerWallSizes.h"
-#include "mesh/netgen/LocalSizeTreeCopy.h"
 #include "mesh/netgen/EdgeMesher.h"
 #include "mesh/netgen/FaceBoundary.h"
 #include "mesh/netgen/NetgenLocalH.h"
@@ -185,12 +184,6 @@ void NetgenMesh::shareLocalH(const std::shared_ptr<NetgenMesh>& other)
     if (!other)
         throw tavin_exception("NetgenMesh::shareLocalH needs a mesh to share with");
     useLocalSizeTree(mesh, shareLocalSizeTree(other->mesh));
-}
-
-void NetgenMesh::useOwnCopyOfLocalH()
-{
-    if (const auto tree = shareLocalSizeTree(mesh))
-        useLocalSizeTree(mesh, copyLocalSizeTree(*tree));
 }
 
 void NetgenMesh::restrictLocalHFrom(const std::shared_ptr<NetgenMesh>& other)

@@ -84,12 +84,6 @@ public:
     // has no tree, this mesh has none afterwards either.
     void shareLocalH(const std::shared_ptr<NetgenMesh>& other);
 
-    // From now on this mesh uses a copy of the tree it uses now (nothing
-    // changes for a mesh without tree). Restrictions made by meshing it stay
-    // in the copy: an entity meshed this way leaves the sizes that the
-    // other entities of its stage see as they were (see LocalSizeTreeCopy.h).
-    void useOwnCopyOfLocalH();
-
     // Restricts this mesh's tree at every point of other to other's size there.
     void restrictLocalHFrom(const std::shared_ptr<NetgenMesh>& other);
 

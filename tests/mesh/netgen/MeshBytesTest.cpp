@@ -136,13 +136,34 @@ TEST_F(MeshBytes, TreeCopyIsEqualAndIndependent)
     EXPECT_EQ(localSizeTreeFingerprint(tree), before);
     EXPECT_GT(tree.GetH(netgen::Point3d(30, 20, 5)), 0.05);
 
-    // A mesh using its own copy leaves the shared tree as it was.
+}
+
+TEST_F(MeshBytes, RestoreUndoesWhatMeshingDidToTheTree)
+{
+    main->mesh->RestrictLocalH(netgen::Point3d(5, 5, 5), 0.3);
+    netgen::LocalH& tree = main->mesh->LocalHFunction();
+    const std::uint64_t before = localSizeTreeFingerprint(tree);
     auto entity = std::make_shared<NetgenMesh>();
     entity->shareLocalH(main);
-    entity->useOwnCopyOfLocalH();
-    entity->mesh->RestrictLocalH(netgen::Point3d(50, 30, 5), 0.05);
+    {
+        const LocalSizeTreeRestore restore(tree);
+        // Finer sizes in new boxes and lower sizes in old ones, through a
+        // mesh that shares the tree.
+        entity->mesh->RestrictLocalH(netgen::Point3d(50, 30, 5), 0.05);
+        entity->mesh->RestrictLocalH(netgen::Point3d(5, 5, 5), 0.1);
+        EXPECT_NE(localSizeTreeFingerprint(tree), before);
+    }
     EXPECT_EQ(localSizeTreeFingerprint(tree), before);
-    EXPECT_LE(entity->mesh->GetH(netgen::Point3d(50, 30, 5)), 0.05);
+    EXPECT_EQ(&entity->mesh->LocalHFunction(), &tree);
+    EXPECT_GT(entity->mesh->GetH(netgen::Point3d(50, 30, 5)), 0.05);
+    // Also when meshing throws.
+    try {
+        const LocalSizeTreeRestore restore(tree);
+        entity->mesh->RestrictLocalH(netgen::Point3d(30, 20, 5), 0.05);
+        throw tavin_exception("meshing failed");
+    } catch (const tavin_exception&) {
+    }
+    EXPECT_EQ(localSizeTreeFingerprint(tree), before);
 }
 
 TEST_F(MeshBytes, TreeComesBackFromItsBytes)

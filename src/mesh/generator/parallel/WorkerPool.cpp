@@ -7,6 +7,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -219,6 +221,27 @@ private:
     Frame current;
 };
 
+// While it lives, writing to a pipe whose reader is gone (a worker that
+// ended between sending its result and taking its next task) fails with
+// EPIPE instead of killing this process.
+class BrokenPipesIgnored
+{
+public:
+    BrokenPipesIgnored()
+    {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGPIPE, &ignore, &saved);
+    }
+    ~BrokenPipesIgnored() { ::sigaction(SIGPIPE, &saved, nullptr); }
+    BrokenPipesIgnored(const BrokenPipesIgnored&) = delete;
+    BrokenPipesIgnored& operator=(const BrokenPipesIgnored&) = delete;
+
+private:
+    struct sigaction saved {};
+};
+
 long residentKilobytes()
 {
     std::ifstream statm("/proc/self/statm");
@@ -324,6 +347,7 @@ void WorkerPool::run(const std::vector<std::string>& names, const std::vector<st
         return tavin_exception("Could not mesh " + names[job] + " in a worker process: " + how);
     };
 
+    const BrokenPipesIgnored brokenPipes;
     std::vector<std::optional<ByteBlocks>> results(jobs);
     std::size_t dispatched = 0, accepted = 0;
     const auto handOut = [&](Worker& worker) {
