@@ -40,14 +40,14 @@ std::shared_ptr<Mesh> meshInputs(const MeshOptions& options, const std::vector<I
     case InputKind::Description: {
         const auto description = readDescription(options.inputs.front());
         display.phase("Meshing");
-        auto mesh = meshDescription(description, options.dimension, sizes, layers, display.reporter(), notes);
+        auto mesh = meshDescription(description, options.dimension, sizes, layers, display.reporter(), notes, options.jobs);
         display.meshingMessage("Meshing done", 100);
         return mesh;
     }
     default: {
         const TopoDS_Shape shape = shapeUpToDimension(readCadInputs(options.inputs, kinds), options.dimension);
         display.phase("Meshing");
-        auto mesh = meshShape(shape, sizes, layers, display.reporter(), notes);
+        auto mesh = meshShape(shape, sizes, layers, display.reporter(), notes, options.jobs);
         display.meshingMessage("Meshing done", 100);
         return mesh;
     }

@@ -2,8 +2,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <map>
 #include <ostream>
+#include <thread>
 
 namespace {
 
@@ -32,6 +34,9 @@ every face of each solid, or only from the faces --layer-faces names
 
 Sizes default to values taken from the shape: maxh = bounding-box diagonal / 20,
 minh = max(shortest edge, diagonal / 500), grading 0.4, size factor 1.
+
+--jobs N meshes faces and solids in N processes at once (default: the number
+of processors); the mesh is the same whatever N.
 
 Netgen's own output goes to the meshing log $TEMP/tavin/<date>.tavin-meshing.log.
 
@@ -71,6 +76,9 @@ ParsedCommandLine parseMeshOptions(int argc, const char* const* argv, std::ostre
                                 ->check(CLI::IsMember({1, 2, 3}));
     auto* formatOption = app.add_option("--format", format, "gmsh, gmsh-binary, elmer or openfoam")
                              ->check(CLI::IsMember({"gmsh", "gmsh-binary", "elmer", "openfoam"}, CLI::ignore_case));
+    options.jobs = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    app.add_option("-j,--jobs", options.jobs, "processes meshing at once (default: the number of processors)")
+        ->check(CLI::Range(1, 1024));
     std::string layers;
     auto* layersOption = app.add_option("--layers", layers, "boundary layers T[:N[:RATIO]]");
     app.add_option("--layer-faces", options.layerFaces, "faces to grow the layers from, NAME,...")->delimiter(',');

@@ -8,7 +8,7 @@
 // The command line of tavin-mesh:
 //   tavin-mesh INPUT... -o OUTPUT [--maxh H] [--minh H] [--grading G]
 //              [--size-factor F] [--dim 1|2|3]
-//              [--format gmsh|gmsh-binary|elmer|openfoam]
+//              [--format gmsh|gmsh-binary|elmer|openfoam] [--jobs N]
 //              [--layers T[:N[:RATIO]] [--layer-faces NAME,...]] [--quiet | --verbose]
 
 enum class OutputFormat
@@ -49,6 +49,9 @@ struct MeshOptions
     std::optional<std::string> layers;
     std::vector<std::string> layerFaces;
     Verbosity verbosity = Verbosity::Normal;
+    // Processes that mesh at once (MeshGenerator::setJobs): --jobs, by
+    // default the number of processors.
+    int jobs = 1;
 };
 
 // The outcome of reading the command line: options to run with, or an exit

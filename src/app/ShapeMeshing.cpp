@@ -106,8 +106,9 @@ std::vector<std::shared_ptr<TopoEntity>> layerFaces(const MeshGenerator& generat
 
 std::shared_ptr<Mesh> generate(MeshGenerator& generator, const MeshSizes& sizes,
                                const std::optional<LayerRequest>& layers,
-                               const std::shared_ptr<ProgressReporter>& progress, const MeshingNotes& notes)
+                               const std::shared_ptr<ProgressReporter>& progress, const MeshingNotes& notes, int jobs)
 {
+    generator.setJobs(jobs);
     auto parameters = sizedParameters(*generator.getDefaultParameters(), sizes);
     if (layers) {
         parameters->setBoundaryLayers(layers->thicknesses);
@@ -136,19 +137,21 @@ TopoDS_Shape shapeUpToDimension(const TopoDS_Shape& shape, std::optional<int> di
 
 std::shared_ptr<Mesh> meshShape(const TopoDS_Shape& shape, const MeshSizes& sizes,
                                 const std::optional<LayerRequest>& layers,
-                                const std::shared_ptr<ProgressReporter>& progress, const MeshingNotes& notes)
+                                const std::shared_ptr<ProgressReporter>& progress, const MeshingNotes& notes,
+                                int jobs)
 {
     return failuresReported([&] {
         MeshGenerator generator(shape);
         registerNamedSubShapes(generator, shape);
-        return generate(generator, sizes, layers, progress, notes);
+        return generate(generator, sizes, layers, progress, notes, jobs);
     });
 }
 
 std::shared_ptr<Mesh> meshDescription(const std::shared_ptr<GeometryData>& description,
                                       std::optional<int> dimension, const MeshSizes& sizes,
                                       const std::optional<LayerRequest>& layers,
-                                      const std::shared_ptr<ProgressReporter>& progress, const MeshingNotes& notes)
+                                      const std::shared_ptr<ProgressReporter>& progress, const MeshingNotes& notes,
+                                      int jobs)
 {
     const int own = description->getDimension();
     if (dimension && *dimension != own)
@@ -158,6 +161,6 @@ std::shared_ptr<Mesh> meshDescription(const std::shared_ptr<GeometryData>& descr
     return failuresReported([&] {
         MeshGenerator generator(description);
         registerUnnamedSubShapes(generator);
-        return generate(generator, sizes, layers, progress, notes);
+        return generate(generator, sizes, layers, progress, notes, jobs);
     });
 }

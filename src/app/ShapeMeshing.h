@@ -32,11 +32,13 @@ TopoDS_Shape shapeUpToDimension(const TopoDS_Shape& shape, std::optional<int> di
 // the generator's default sizes with the given ones put in, progress through
 // the reporter (may be null), boundary layers when asked for (on the record
 // every entity gets; from the named faces only when the request names any).
+// `jobs` processes meshing at once (MeshGenerator::setJobs).
 // Throws CommandError (status 1) when meshing fails, with the generator's
 // message, which names the entity.
 std::shared_ptr<Mesh> meshShape(const TopoDS_Shape& shape, const MeshSizes& sizes,
                                 const std::optional<LayerRequest>& layers,
-                                const std::shared_ptr<ProgressReporter>& progress, const MeshingNotes& notes);
+                                const std::shared_ptr<ProgressReporter>& progress, const MeshingNotes& notes,
+                                int jobs = 1);
 
 // Meshes a prepared geometry description with the names it gives its
 // entities; pieces it leaves unnamed (a description often names no edges) are
@@ -46,4 +48,5 @@ std::shared_ptr<Mesh> meshShape(const TopoDS_Shape& shape, const MeshSizes& size
 std::shared_ptr<Mesh> meshDescription(const std::shared_ptr<GeometryData>& description,
                                       std::optional<int> dimension, const MeshSizes& sizes,
                                       const std::optional<LayerRequest>& layers,
-                                      const std::shared_ptr<ProgressReporter>& progress, const MeshingNotes& notes);
+                                      const std::shared_ptr<ProgressReporter>& progress, const MeshingNotes& notes,
+                                      int jobs = 1);

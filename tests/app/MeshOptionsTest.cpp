@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -36,7 +37,7 @@ TEST(MeshOptions, ReadsEveryOption)
 {
     const Parsed parsed = parse({"a.step", "b.stp", "-o", "out", "--maxh", "2.5", "--minh", "0.1", "--grading",
                                  "0.3", "--size-factor", "1.5", "--dim", "2", "--format", "openfoam", "--layers", "0.1:3",
-                                 "--layer-faces", "Face_1,Face_4", "--verbose"});
+                                 "--layer-faces", "Face_1,Face_4", "--jobs", "3", "--verbose"});
     ASSERT_TRUE(parsed.result.options) << parsed.err;
     const MeshOptions& options = *parsed.result.options;
     EXPECT_EQ(options.inputs, (std::vector<std::string>{"a.step", "b.stp"}));
@@ -49,6 +50,7 @@ TEST(MeshOptions, ReadsEveryOption)
     EXPECT_EQ(options.format, OutputFormat::OpenFoam);
     EXPECT_EQ(options.layers, "0.1:3");
     EXPECT_EQ(options.layerFaces, (std::vector<std::string>{"Face_1", "Face_4"}));
+    EXPECT_EQ(options.jobs, 3);
     EXPECT_EQ(options.verbosity, Verbosity::Verbose);
     EXPECT_EQ(parsed.err, "");
 }
@@ -63,6 +65,8 @@ TEST(MeshOptions, LeavesWhatIsNotGivenUnset)
     EXPECT_FALSE(options.format);
     EXPECT_FALSE(options.layers);
     EXPECT_TRUE(options.layerFaces.empty());
+    // Jobs default to the number of processors.
+    EXPECT_EQ(options.jobs, std::max(1, static_cast<int>(std::thread::hardware_concurrency())));
     EXPECT_EQ(options.verbosity, Verbosity::Normal);
 }
 
@@ -110,6 +114,8 @@ TEST(MeshOptions, UsageErrorsGiveStatusTwoAndOneLine)
         {"p.step", "-o", "x.msh", "--format", "vtk"},
         {"p.step", "-o", "x.msh", "--quiet", "--verbose"},
         {"p.step", "-o", "x.msh", "--maxh"},        // option without its value
+        {"p.step", "-o", "x.msh", "--jobs", "0"},   // no process at all
+        {"p.step", "-o", "x.msh", "-j", "many"},
     };
     for (const auto& arguments : cases) {
         const Parsed parsed = parse(arguments);
@@ -131,7 +137,7 @@ TEST(MeshOptions, HelpListsEveryOptionAndEndsWithStatusZero)
     EXPECT_EQ(parsed.result.exitStatus, 0);
     EXPECT_EQ(parsed.err, "");
     for (const char* option : {"INPUT", "--output", "--maxh", "--minh", "--grading", "--size-factor", "--dim",
-                               "--format", "--quiet", "--verbose", "--help", "gmsh-binary", "openfoam", "elmer",
+                               "--format", "--jobs", "--quiet", "--verbose", "--help", "gmsh-binary", "openfoam", "elmer",
                                "Exit status"})
         EXPECT_NE(parsed.out.find(option), std::string::npos) << option;
 }

@@ -2,10 +2,12 @@
 
 #include "mesh/generator/EntityTable.h"
 #include "mesh/generator/MeshEntityRegistry.h"
+#include "mesh/generator/parallel/WorkerUsage.h"
 
 #include <TopoDS_Shape.hxx>
 #include <gp_Trsf.hxx>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -13,13 +15,17 @@
 #include <string>
 #include <vector>
 
+class ByteReader;
+class ByteSink;
 class GeometryData;
+class LocalSizeTreeRestore;
 class Mesh;
 class MeshParameters;
 class NetgenMesh;
 class ProgressReporter;
 class ShapeParts;
 class TopoEntity;
+class WorkerOutput;
 namespace netgen {
 class LocalH;
 }
@@ -34,7 +40,10 @@ class LocalH;
 // single entities (after the default: the default overwrites them); generate.
 //
 // Netgen keeps its parameters and log streams process-wide: one generator
-// meshes at a time, on the caller's thread.
+// meshes at a time, on the caller's thread. With more than one job (setJobs)
+// the faces and then the solids are meshed in worker processes forked from
+// the caller's, each with its own copy of Netgen's globals; the mesh is the
+// same for every number of jobs above one.
 class MeshGenerator
 {
 public:
@@ -109,12 +118,46 @@ public:
     // below the temporary folder (getDiagnosticFolder), never "/debug".
     void setWorkDirectory(const std::string& directory);
 
+    // ---- parallel meshing and memory ----
+
+    // How many processes mesh at once. 1 (the default) is the serial
+    // pipeline: every entity meshed here in turn against one shared
+    // local-size tree, which each entity's meshing refines for the ones
+    // after it (so the result depends on that order). More: the staged
+    // pipeline. Once every edge is divided (here), each face, then each
+    // solid, is meshed against its own copy of the sizes as the edges left
+    // them, in up to `jobs` worker processes forked from this one (in this
+    // process when a stage is too small to gain from them), and the results
+    // are merged in the serial merge order: nodes, their numbering and
+    // coordinates, elements and their entities are the same for every
+    // number of jobs above 1. Below 1: the number of processors. See README,
+    // "Meshing in worker processes".
+    void setJobs(int jobs);
+    int getJobs() const { return jobs; }
+    // Seconds one worker may spend on one entity before it is killed and the
+    // entity fails ("... exceeded its time limit of S s"); 0 (the default):
+    // no limit.
+    void setWorkerTimeLimit(double seconds);
+    // Called in a worker process just before it meshes an entity: tests use
+    // it to make a worker crash or hang. Never called with one job.
+    void setWorkerHook(std::function<void(const TopoEntity&)> hook);
+    // What the worker processes of the last generate() cost (none with one
+    // job).
+    const WorkerUsage& getWorkerUsage() const { return workerUsage; }
+    // generate() releases every entity's cached Netgen mesh once it is
+    // merged into the main mesh, so that the volume mesh is not held twice.
+    // Keeping them (true) lets a second generate() and the generate*DMesh
+    // calls after it reuse them, as they reuse meshes cached by an
+    // interrupted run.
+    void setKeepEntityMeshes(bool keep);
+
     // ---- meshing ----
 
     // Meshes every registered entity bottom-up (edges, faces from their
     // edges, solids from their faces), merges the entity meshes into the main
-    // Netgen mesh and copies that into a new Mesh. Entity meshes stay cached
-    // and are reused by later runs. Fails with tavin_exception: entity counts
+    // Netgen mesh and copies that into a new Mesh. Entity meshes are
+    // released once merged unless kept (setKeepEntityMeshes); kept ones, and
+    // those of a run that failed, are reused by later runs. Fails with tavin_exception: entity counts
     // that do not match the shape, solids with internal faces, a shape part
     // without registered entity, Netgen failures (naming the entity, after
     // writing dumps below the work directory), a boundary-layer request that
@@ -199,6 +242,59 @@ private:
     // Merges the cached mesh of an edge entity into the main mesh in the
     // direction of the entity's shape, leaving the cached mesh as it was.
     void mergeEdgeMesh(const std::shared_ptr<TopoEntity>& entity, int index);
+    // Merges the cached edge and face meshes into the main mesh, edges in
+    // the main geometry's edge map order, faces in its face map order,
+    // numbering them by their map number.
+    void mergeBoundaryMeshesByNumber();
+    // With more than one job: a guard that undoes, when it goes, what meshing
+    // one entity on ng does to the shared local sizes (null with one job).
+    std::unique_ptr<LocalSizeTreeRestore> keepSharedSizes(const std::shared_ptr<NetgenMesh>& ng) const;
+    // Drops the cached meshes of the entities, unless they are to be kept.
+    void releaseEntityMeshes(const std::vector<std::shared_ptr<TopoEntity>>& entities);
+
+    // meshInFaceMode and meshInSolidMode with more than one job.
+    void meshFacesStaged();
+    void meshSolidsStaged();
+    // Stages of generate() (MeshGeneratorStages.cpp). Faces and solids are
+    // meshed against the local sizes as the edges left them (each edge,
+    // merged into its faces, restricts them at its points); each face and
+    // each solid against a copy of them, so that none sees what another of
+    // its stage did, and the order (and the process) in which they are
+    // meshed changes nothing.
+    // The faces of the solids (shell and face map order), each once, as
+    // meshing the solids meets them.
+    std::vector<std::shared_ptr<TopoEntity>> facesOfSolids(const std::vector<std::shared_ptr<TopoEntity>>& solids) const;
+    // Meshes the faces (all of them started first, startFaceMesh) or the
+    // solids (generate3DMesh), in this process or in worker processes
+    // (setJobs); their meshes are cached in order, and accepted(k) called
+    // after the k-th is. With a progress label ("face", "solid") every entity
+    // is announced as "Meshing <label> k / n" and counted in the percentage.
+    void meshEntityStage(const std::vector<std::shared_ptr<TopoEntity>>& entities, const char* progressLabel,
+                         const std::function<void(std::size_t)>& accepted);
+    struct Stage;
+    void meshStageHere(Stage& stage);
+    void meshStageInWorkers(Stage& stage);
+    // Meshes entity k of the stage (the second half of a face, a solid).
+    std::shared_ptr<NetgenMesh> meshStageEntity(Stage& stage, std::size_t k);
+    // In a worker: meshes job's entity and writes the result message.
+    void meshInWorker(Stage& stage, std::size_t k, WorkerOutput& output, ByteSink& sink);
+    // Here: takes a worker's result for entity k of the stage.
+    void acceptWorkerResult(Stage& stage, std::size_t k, ByteReader& reader);
+    // Before the faces of layered solids are meshed: their growing walls'
+    // sizes (restrictLayerWallSizes) for every layered solid, in order.
+    void restrictAllLayerWallSizes(const std::vector<std::shared_ptr<TopoEntity>>& solids);
+    // True when a solid grows layers from some of its faces only: meshing it
+    // replaces the cached meshes of walls and edges its layers slid along,
+    // which solids meshed after it would use.
+    bool layersReplaceBoundaryMeshes(const std::vector<std::shared_ptr<TopoEntity>>& solids) const;
+    bool anySolidGrowsLayers(const std::vector<std::shared_ptr<TopoEntity>>& solids) const;
+
+    // The halves of generate2DMesh: the face's mesh prepared with its edges
+    // merged (or, cachedCopy set, a copy of its cached mesh), then meshed and
+    // cached. Every face's first half runs before any face's second half,
+    // which may run in a worker process.
+    std::shared_ptr<NetgenMesh> startFaceMesh(const std::shared_ptr<TopoEntity>& face, bool& cachedCopy);
+    void finishFaceMesh(const std::shared_ptr<TopoEntity>& face, const std::shared_ptr<NetgenMesh>& ng);
 
     // Steps of generate2DMesh / generate3DMesh.
     void mergeFaceBoundary(const std::shared_ptr<TopoEntity>& face, const std::shared_ptr<NetgenMesh>& ng);
@@ -264,4 +360,9 @@ private:
     // The entity meshes hold their local-size trees as plain pointers; the
     // generator owns the trees for as long as the registry may hand them out.
     std::vector<std::shared_ptr<netgen::LocalH>> localSizeTrees;
+    int jobs = 1;
+    double workerTimeLimit = 0;
+    bool keepEntityMeshes = false;
+    std::function<void(const TopoEntity&)> workerHook;
+    WorkerUsage workerUsage;
 };

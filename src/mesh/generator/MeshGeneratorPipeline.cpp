@@ -12,6 +12,7 @@
 #include "mesh/generator/EntityFailure.h"
 #include "mesh/generator/ShapeParts.h"
 #include "mesh/model/Mesh.h"
+#include "mesh/netgen/LocalSizeTreeCopy.h"
 #include "mesh/netgen/NetgenMesh.h"
 #include "misc/DiagnosticFolder.h"
 #include "misc/ProgressReporter.h"
@@ -108,17 +109,25 @@ std::shared_ptr<Mesh> MeshGenerator::generate()
 
 void MeshGenerator::meshInEdgeMode()
 {
-    for (const auto& edge : registeredOfDimension(1))
+    const auto edges = registeredOfDimension(1);
+    for (const auto& edge : edges)
         netgen->Ng_MergeMesh(generate1DMesh(edge), edge->getId());
+    releaseEntityMeshes(edges);
 }
 
 // Every merge looks up the points of the mesh merged so far, so the entity
 // meshes go into the main mesh smallest first: edges, then faces, then (in
 // three-dimensional runs) the solids with their interior points. The order
 // changes only the numbering of the points.
+//
+// With one job every entity is meshed here, in order, against the one shared
+// local-size tree, which each entity's meshing refines for those after it.
+// With more, the staged pipeline runs instead (MeshGeneratorStages.cpp).
 
 void MeshGenerator::meshInFaceMode()
 {
+    if (jobs > 1)
+        return meshFacesStaged();
     const auto faces = registeredOfDimension(2);
     const int count = static_cast<int>(faces.size());
     if (progress)
@@ -131,35 +140,56 @@ void MeshGenerator::meshInFaceMode()
         if (progress)
             progress->reportPercent(k * 100 / count);
     }
-    for (const auto& edge : registeredOfDimension(1))
+    const auto edges = registeredOfDimension(1);
+    for (const auto& edge : edges)
         mergeEdgeMesh(edge, edge->getId());
     for (int k = 0; k < count; ++k)
         netgen->Ng_MergeMesh(faceMeshes[k], faces[k]->getId());
+    faceMeshes.clear();
+    releaseEntityMeshes(edges);
+    releaseEntityMeshes(faces);
 }
 
 void MeshGenerator::meshInSolidMode()
 {
+    if (jobs > 1)
+        return meshSolidsStaged();
     const auto geometry = netgen->getOccGeometry();
-    // Copies: the maps are walked while Netgen works on the geometry.
+    // A copy: the map is walked while Netgen works on the geometry.
     const TopTools_IndexedMapOfShape solids = geometry->somap;
-    const TopTools_IndexedMapOfShape faces = geometry->fmap;
-    const TopTools_IndexedMapOfShape edges = geometry->emap;
 
     if (progress)
         progress->reportPercent(1);
     const int solidCount = solids.Extent();
-    std::vector<std::shared_ptr<NetgenMesh>> solidMeshes;
+    std::vector<std::shared_ptr<TopoEntity>> solidEntities;
     for (int i = 1; i <= solidCount; ++i) {
         if (progress)
             progress->postMessage("Meshing solid " + std::to_string(i) + " / " + std::to_string(solidCount));
         const auto entity = numberRegistered(solids(i), 3, i);
         if (!entity)
             throw tavin_exception("No matching entity found for OCCsolid_" + std::to_string(i));
-        solidMeshes.push_back(generate3DMesh(entity));
+        generate3DMesh(entity);
+        solidEntities.push_back(entity);
         if (progress)
             progress->reportPercent(i * 100 / solidCount);
     }
 
+    mergeBoundaryMeshesByNumber();
+    // Each solid's own mesh is dropped as soon as it is merged: the volume
+    // mesh is not held twice.
+    for (int i = 1; i <= solidCount; ++i) {
+        netgen->Ng_MergeMesh(entityMeshes.getNetgenMesh(solidEntities[i - 1]), i);
+        releaseEntityMeshes({solidEntities[i - 1]});
+    }
+    releaseEntityMeshes(registeredOfDimension(1));
+    releaseEntityMeshes(registeredOfDimension(2));
+}
+
+void MeshGenerator::mergeBoundaryMeshesByNumber()
+{
+    const auto geometry = netgen->getOccGeometry();
+    const TopTools_IndexedMapOfShape faces = geometry->fmap;
+    const TopTools_IndexedMapOfShape edges = geometry->emap;
     for (int j = 1; j <= edges.Extent(); ++j) {
         const auto entity = numberRegistered(edges(j), 1, j);
         if (!entity) {
@@ -169,7 +199,6 @@ void MeshGenerator::meshInSolidMode()
         }
         mergeEdgeMesh(entity, j);
     }
-
     for (int k = 1; k <= faces.Extent(); ++k) {
         const auto entity = numberRegistered(faces(k), 2, k);
         if (!entity)
@@ -179,9 +208,21 @@ void MeshGenerator::meshInSolidMode()
         if (const auto cached = entityMeshes.getNetgenMesh(entity))
             netgen->Ng_MergeMesh(cached, k);
     }
+}
 
-    for (int i = 1; i <= solidCount; ++i)
-        netgen->Ng_MergeMesh(solidMeshes[i - 1], i);
+void MeshGenerator::releaseEntityMeshes(const std::vector<std::shared_ptr<TopoEntity>>& entities)
+{
+    if (keepEntityMeshes)
+        return;
+    for (const auto& entity : entities)
+        entityMeshes.setNetgenMesh(entity, nullptr);
+}
+
+std::unique_ptr<LocalSizeTreeRestore> MeshGenerator::keepSharedSizes(const std::shared_ptr<NetgenMesh>& ng) const
+{
+    if (jobs <= 1 || !ng->mesh->LocalHFunctionGenerated())
+        return nullptr;
+    return std::make_unique<LocalSizeTreeRestore>(ng->mesh->LocalHFunction());
 }
 
 void MeshGenerator::mergeEdgeMesh(const std::shared_ptr<TopoEntity>& entity, int index)
@@ -231,6 +272,17 @@ try {
 
 std::shared_ptr<NetgenMesh> MeshGenerator::generate2DMesh(const std::shared_ptr<TopoEntity>& entity)
 try {
+    bool cachedCopy = false;
+    auto ng = startFaceMesh(entity, cachedCopy);
+    if (!cachedCopy)
+        finishFaceMesh(entity, ng);
+    return ng;
+} catch (...) {
+    rethrowNamingEntity(entity->getName());
+}
+
+std::shared_ptr<NetgenMesh> MeshGenerator::startFaceMesh(const std::shared_ptr<TopoEntity>& entity, bool& cachedCopy)
+{
     const TopoDS_Shape face = entity->getShape();
     if (face.IsNull())
         throw tavin_exception("Shape of entity " + entity->getName() + " is NULL!!!");
@@ -239,21 +291,29 @@ try {
     ng->prepareSharingLocalH(makeOccGeometry(face), parameters, netgen);
     checkStop();
 
+    cachedCopy = false;
     if (const auto cached = entityMeshes.getNetgenMesh(entity)) {
         ng->Ng_MergeMesh(cached, -1);
+        cachedCopy = true;
         return ng;
     }
+    // The edges restrict the shared local sizes at their points: the faces
+    // meshed after them see that, as do the solids.
     mergeFaceBoundary(entity, ng);
     ng->calcSurfacesOfNode();
+    return ng;
+}
+
+void MeshGenerator::finishFaceMesh(const std::shared_ptr<TopoEntity>& entity, const std::shared_ptr<NetgenMesh>& ng)
+{
     checkStop();
+    // Staged: what meshing the face does to the local sizes is undone after.
+    const auto sizesKept = keepSharedSizes(ng);
     ng->restrictToLocalH(entityMeshes.getLocalH(entity));
 
     meshFaceSurface(entity, ng);
     checkStop();
     entityMeshes.setNetgenMesh(entity, ng);
-    return ng;
-} catch (...) {
-    rethrowNamingEntity(entity->getName());
 }
 
 void MeshGenerator::mergeFaceBoundary(const std::shared_ptr<TopoEntity>& entity, const std::shared_ptr<NetgenMesh>& ng)
@@ -331,6 +391,8 @@ try {
     restrictLayerWallSizes(entity, ng);
     mergeSolidBoundary(entity, ng);
     checkStop();
+    // Staged: what volume meshing does to the local sizes is undone after.
+    const auto sizesKept = keepSharedSizes(ng);
     ng->restrictToLocalH(entityMeshes.getLocalH(entity));
 
     meshSolidVolume(entity, ng);

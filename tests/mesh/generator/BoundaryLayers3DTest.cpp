@@ -232,6 +232,7 @@ struct MeshedSolid
 MeshedSolid meshedSolid(const TopoDS_Shape& shape, double maxh, double minh, const std::string& name)
 {
     MeshedSolid meshed{generatorFixtures::registeredGenerator(shape, maxh, minh), nullptr};
+    meshed.generator->setKeepEntityMeshes(true);
     meshed.generator->generate();
     meshed.solid = meshed.generator->getEntityMeshes().getNetgenMesh(
         generatorFixtures::entityNamed(*meshed.generator, name));
