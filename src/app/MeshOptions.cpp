@@ -15,10 +15,11 @@ const std::map<std::string, OutputFormat> formatNames{{"gmsh", OutputFormat::Gms
                                                       {"openfoam", OutputFormat::OpenFoam}};
 
 const char* const footer = R"(Inputs:
-  STEP (.step, .stp), IGES (.iges, .igs) or BREP (.brep, .brp) files; several
-  files form one assembly whose touching parts are glued so that they share
-  their faces. Or one geometry description (.json; its folder is the working
-  folder), or one Gmsh 2 mesh (.msh), which is converted to the output format.
+  STEP (.step, .stp), IGES (.iges, .igs) or BREP (.brep, .brp) files; the
+  parts of one file or of several form one assembly whose touching parts are
+  glued so that they share their faces, and loose faces are sewn. Or one
+  geometry description (.json; its folder is the working folder), or one
+  Gmsh 2 mesh (.msh), which is converted to the output format.
 
 Output:
   .msh with no --format, or --format gmsh: a Gmsh 2.2 text file;
