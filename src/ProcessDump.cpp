@@ -1,5 +1,6 @@
 #include "ProcessDump.h"
 
+#include "DescriptorIO.h"
 #include "PrivateFolder.h"
 
 #include <atomic>
@@ -168,21 +169,6 @@ size_t appendNumber(char* buffer, size_t at, size_t capacity, long value, int mi
         buffer[at++] = digits[--count];
     buffer[at] = '\0';
     return at;
-}
-
-bool writeAll(int fd, const char* text, size_t length)
-{
-    while (length > 0) {
-        ssize_t written = write(fd, text, length);
-        if (written <= 0) {
-            if (written < 0 && errno == EINTR)
-                continue;
-            return false;
-        }
-        text += written;
-        length -= static_cast<size_t>(written);
-    }
-    return true;
 }
 
 void writeText(int fd, const char* text)

@@ -1,5 +1,7 @@
 #include "topology/ShapeAlgorithms/IsolatedShapeRead.h"
 
+#include "DescriptorIO.h"
+
 #include <BinTools.hxx>
 #include <Standard_Failure.hxx>
 
@@ -54,25 +56,12 @@ std::string answerOf(const std::function<ShapeReadOutcome()>& read)
     }
 }
 
-bool writeAll(int fd, const std::string& data)
-{
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t written = write(fd, data.data() + done, data.size() - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        done += static_cast<size_t>(written);
-    }
-    return true;
-}
-
 [[noreturn]] void runChild(int answerPipe, const std::function<ShapeReadOutcome()>& read)
 {
     for (int signal : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL})
         std::signal(signal, SIG_DFL);
-    _exit(writeAll(answerPipe, answerOf(read)) ? 0 : 1);
+    const std::string answer = answerOf(read);
+    _exit(writeAll(answerPipe, answer.data(), answer.size()) ? 0 : 1);
 }
 
 // Reads the child's answer until end of file or the deadline; false on

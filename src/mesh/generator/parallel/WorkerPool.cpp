@@ -1,6 +1,7 @@
 #include "mesh/generator/parallel/WorkerPool.h"
 
 #include "mesh/generator/parallel/WorkerProcess.h"
+#include "DescriptorIO.h"
 #include "mesh/netgen/ByteStreams.h"
 #include "tavin_exception.h"
 
@@ -27,34 +28,12 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kChunkSize = 1 << 20;
 constexpr int kPollMilliseconds = 100;
 
-bool readAll(int fd, void* data, std::size_t size)
+// In a worker: a parent that is gone or stopped listening leaves it nothing
+// to do.
+void sendOrExit(int fd, const void* data, std::size_t size)
 {
-    auto* at = static_cast<char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::read(fd, at, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        at += n;
-        size -= std::size_t(n);
-    }
-    return true;
-}
-
-void writeAll(int fd, const void* data, std::size_t size)
-{
-    const auto* at = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::write(fd, at, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        // The parent is gone or stopped listening: nothing left to do.
-        if (n <= 0)
-            ::_exit(1);
-        at += n;
-        size -= std::size_t(n);
-    }
+    if (!writeAll(fd, data, size))
+        ::_exit(1);
 }
 
 // The worker's side of a result: buffered chunks on the result pipe.
@@ -64,7 +43,7 @@ public:
     ChunkSink(int fd, std::uint32_t job) : fd(fd)
     {
         buffer.reserve(kChunkSize);
-        writeAll(fd, &job, sizeof job);
+        sendOrExit(fd, &job, sizeof job);
     }
     void write(const void* data, std::size_t size) override
     {
@@ -82,13 +61,13 @@ public:
     {
         flush();
         const std::uint32_t end = 0;
-        writeAll(fd, &end, sizeof end);
+        sendOrExit(fd, &end, sizeof end);
         const std::uint8_t status = failed ? 1 : 0;
-        writeAll(fd, &status, sizeof status);
+        sendOrExit(fd, &status, sizeof status);
         if (failed) {
             const auto length = static_cast<std::uint32_t>(reason.size());
-            writeAll(fd, &length, sizeof length);
-            writeAll(fd, reason.data(), reason.size());
+            sendOrExit(fd, &length, sizeof length);
+            sendOrExit(fd, reason.data(), reason.size());
         }
     }
 
@@ -98,8 +77,8 @@ private:
         if (buffer.empty())
             return;
         const auto length = static_cast<std::uint32_t>(buffer.size());
-        writeAll(fd, &length, sizeof length);
-        writeAll(fd, buffer.data(), buffer.size());
+        sendOrExit(fd, &length, sizeof length);
+        sendOrExit(fd, buffer.data(), buffer.size());
         buffer.clear();
     }
 
