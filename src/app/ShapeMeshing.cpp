@@ -5,6 +5,7 @@
 #include "mesh/generator/ShapeRegistration.h"
 #include "mesh/model/Mesh.h"
 #include "topology/MeshParameters.h"
+#include "topology/ShapeAlgorithms/OcctFailure.h"
 #include "topology/ShapeAlgorithms/ShapeQueries.h"
 #include "topology/TopoEntity.h"
 #include "topology/description/GeometryData.h"
@@ -76,8 +77,7 @@ std::shared_ptr<Mesh> failuresReported(Step step)
     } catch (const CommandError&) {
         throw;
     } catch (const Standard_Failure& failure) {
-        throw CommandError::failure(std::string("meshing failed: ") + failure.DynamicType()->Name() + " "
-                                    + failure.GetMessageString());
+        throw CommandError::failure("meshing failed: " + describeOcctFailure(failure));
     } catch (const std::exception& error) {
         throw CommandError::failure(std::string("meshing failed: ") + error.what());
     } catch (const char* error) {

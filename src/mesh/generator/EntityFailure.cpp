@@ -1,6 +1,7 @@
 #include "mesh/generator/EntityFailure.h"
 
 #include "tavin_exception.h"
+#include "topology/ShapeAlgorithms/OcctFailure.h"
 
 #include <Standard_Failure.hxx>
 
@@ -11,7 +12,7 @@ std::string failureInFlight()
     try {
         throw;
     } catch (const Standard_Failure& failure) {
-        return std::string(failure.DynamicType()->Name()) + ": " + failure.GetMessageString();
+        return describeOcctFailure(failure);
     } catch (const std::exception& error) {
         return error.what();
     } catch (...) {

@@ -9,6 +9,7 @@
 #include "misc/ProgressReporter.h"
 #include "tavin_exception.h"
 #include "topology/MeshParameters.h"
+#include "topology/ShapeAlgorithms/OcctFailure.h"
 #include "topology/ShapeAlgorithms/ShapeQueries.h"
 #include "topology/TopoEntity.h"
 
@@ -54,8 +55,7 @@ bool MeshGenerator::addEntity(const std::shared_ptr<TopoEntity>& entity, bool sk
     try {
         return registerEntity(entity, skipDuplicateCheck);
     } catch (const Standard_Failure& failure) {
-        throw tavin_exception("Could not register entity " + entity->getName() + ": "
-                              + failure.DynamicType()->Name() + " " + failure.GetMessageString());
+        throw tavin_exception("Could not register entity " + entity->getName() + ": " + describeOcctFailure(failure));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "mesh/netgen/SurfaceMesher.h"
 
+#include "topology/ShapeAlgorithms/OcctFailure.h"
 #include "topology/ShapeAlgorithms/ShapeMeasures.h"
 
 #include <BRep_Tool.hxx>
@@ -150,7 +151,7 @@ std::string attemptFailure()
     } catch (const netgen::UVBoundsException&) {
         return "(u, v) bounds exceeded";
     } catch (const Standard_Failure& failure) {
-        return std::string(failure.DynamicType()->Name()) + " " + failure.GetMessageString();
+        return describeOcctFailure(failure);
     } catch (const std::exception& error) {
         return error.what();
     }

@@ -3,6 +3,7 @@
 #include "misc/FileSystem.h"
 #include "tavin_exception.h"
 #include "topology/ShapeAlgorithms/IsolatedShapeRead.h"
+#include "topology/ShapeAlgorithms/OcctFailure.h"
 #include "topology/ShapeAlgorithms/ShapePreparation.h"
 
 #include <BRepTools.hxx>
@@ -199,7 +200,7 @@ ShapeReadOutcome transferBrepFile(const std::string& path)
     try {
         read = BRepTools::Read(shape, path.c_str(), builder);
     } catch (const Standard_Failure& error) {
-        failure = std::string(" (") + error.DynamicType()->Name() + ": " + error.GetMessageString() + ")";
+        failure = " (" + describeOcctFailure(error) + ")";
     }
     if (!read)
         return refusal("Could not read BREP file " + path + failure);

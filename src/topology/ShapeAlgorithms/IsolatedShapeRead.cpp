@@ -1,6 +1,7 @@
 #include "topology/ShapeAlgorithms/IsolatedShapeRead.h"
 
 #include "DescriptorIO.h"
+#include "topology/ShapeAlgorithms/OcctFailure.h"
 
 #include <BinTools.hxx>
 #include <Standard_Failure.hxx>
@@ -24,13 +25,6 @@ constexpr char shapeFollows = 'S';
 constexpr char refusalFollows = 'E';
 constexpr char emptyShape = 'N';
 
-std::string failureText(const Standard_Failure& failure)
-{
-    const char* text = failure.GetMessageString();
-    std::string name = failure.DynamicType()->Name();
-    return (text && *text) ? name + ": " + text : name;
-}
-
 // Runs the reader, catching everything: nothing may unwind out of the child.
 std::string answerOf(const std::function<ShapeReadOutcome()>& read)
 {
@@ -48,7 +42,7 @@ std::string answerOf(const std::function<ShapeReadOutcome()>& read)
         BinTools::Write(outcome.shape, encoded, Standard_True, Standard_False, BinTools_FormatVersion_CURRENT);
         return encoded.str();
     } catch (const Standard_Failure& failure) {
-        return refusalFollows + failureText(failure);
+        return refusalFollows + describeOcctFailure(failure);
     } catch (const std::exception& error) {
         return refusalFollows + std::string(error.what());
     } catch (...) {
@@ -113,7 +107,7 @@ ShapeReadOutcome decodeAnswer(const std::string& path, const std::string& answer
         std::istringstream encoded(answer.substr(1));
         BinTools::Read(outcome.shape, encoded);
     } catch (const Standard_Failure& failure) {
-        return {TopoDS_Shape(), prefix + "its shape could not be passed back (" + failureText(failure) + ")"};
+        return {TopoDS_Shape(), prefix + "its shape could not be passed back (" + describeOcctFailure(failure) + ")"};
     }
     return outcome;
 }

@@ -1,6 +1,7 @@
 #include "topology/ShapeAlgorithms/ShapePreparation.h"
 
 #include "topology/ShapeAlgorithms/ShapeFusion.h"
+#include "topology/ShapeAlgorithms/OcctFailure.h"
 #include "topology/ShapeAlgorithms/ShapeMeasures.h"
 #include "topology/ShapeAlgorithms/ShapeQueries.h"
 
@@ -90,15 +91,20 @@ bool hasFreeEdges(const TopTools_IndexedMapOfShape& faces)
     return free > 1;
 }
 
-std::string reason(const Standard_Failure& failure)
-{
-    return std::string(failure.DynamicType()->Name()) + " " + failure.GetMessageString();
-}
-
 void addAll(BRep_Builder& builder, TopoDS_Compound& compound, const TopTools_IndexedMapOfShape& shapes)
 {
     for (int i = 1; i <= shapes.Extent(); ++i)
         builder.Add(compound, shapes(i));
+}
+
+// The pieces, apart, as one compound.
+TopoDS_Shape compoundOf(const TopTools_IndexedMapOfShape& shapes)
+{
+    BRep_Builder builder;
+    TopoDS_Compound compound;
+    builder.MakeCompound(compound);
+    addAll(builder, compound, shapes);
+    return compound;
 }
 
 // The solids glued, or as they were when gluing fails.
@@ -110,16 +116,12 @@ TopoDS_Shape glued(const TopTools_IndexedMapOfShape& solids)
     try {
         return glueShapes(arguments);
     } catch (const Standard_Failure& failure) {
-        LOG(WARNING) << "The touching solids could not be glued (" << reason(failure)
+        LOG(WARNING) << "The touching solids could not be glued (" << describeOcctFailure(failure)
                      << "); they are meshed apart";
     } catch (const std::exception& error) {
         LOG(WARNING) << "The touching solids could not be glued (" << error.what() << "); they are meshed apart";
     }
-    BRep_Builder builder;
-    TopoDS_Compound apart;
-    builder.MakeCompound(apart);
-    addAll(builder, apart, solids);
-    return apart;
+    return compoundOf(solids);
 }
 
 // The faces sewn, or as they were when sewing fails.
@@ -135,13 +137,9 @@ TopoDS_Shape sewn(const TopTools_IndexedMapOfShape& faces, double tolerance)
             return result;
         LOG(WARNING) << "Sewing the faces gave nothing; they are meshed apart";
     } catch (const Standard_Failure& failure) {
-        LOG(WARNING) << "The faces could not be sewn (" << reason(failure) << "); they are meshed apart";
+        LOG(WARNING) << "The faces could not be sewn (" << describeOcctFailure(failure) << "); they are meshed apart";
     }
-    BRep_Builder builder;
-    TopoDS_Compound apart;
-    builder.MakeCompound(apart);
-    addAll(builder, apart, faces);
-    return apart;
+    return compoundOf(faces);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "tavin_exception.h"
 #include "topology/FileNames.h"
+#include "topology/ShapeAlgorithms/OcctFailure.h"
 #include "topology/ShapeAlgorithms/ShapeFusion.h"
 #include "topology/ShapeAlgorithms/ShapeMeasures.h"
 #include "topology/description/DescriptionLimits.h"
@@ -69,9 +70,8 @@ GeometryData::GeometryData(const nlohmann::json& description, const std::string&
             operation();
         prepare();
     } catch (const Standard_Failure& failure) {
-        const char* text = failure.GetMessageString();
-        throw tavin_exception(std::string("Geometry description could not be built: OCCT failed with ")
-                              + failure.DynamicType()->Name() + (text && *text ? std::string(": ") + text : ""));
+        throw tavin_exception("Geometry description could not be built: OCCT failed with "
+                              + describeOcctFailure(failure));
     }
 }
 
