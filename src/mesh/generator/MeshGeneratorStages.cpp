@@ -276,10 +276,14 @@ void MeshGenerator::meshStageHere(Stage& stage)
 void MeshGenerator::meshStageInWorkers(Stage& stage)
 {
     const int count = static_cast<int>(stage.size());
-    const auto announce = [&](std::size_t k) {
+    // Workers start the entities largest first: the messages count the
+    // entities started, so that the progress they show only grows.
+    int started = 0;
+    const auto announce = [&](std::size_t) {
+        ++started;
         if (progress && stage.progressLabel)
-            progress->postMessage("Meshing " + std::string(stage.progressLabel) + " " + std::to_string(k + 1) + " / "
-                                  + std::to_string(count));
+            progress->postMessage("Meshing " + std::string(stage.progressLabel) + " " + std::to_string(started)
+                                  + " / " + std::to_string(count));
     };
     const auto count_in = [&](std::size_t k) {
         if (progress && stage.progressLabel)
