@@ -43,7 +43,7 @@ class LocalH;
 // meshes at a time, on the caller's thread. With more than one job (setJobs)
 // the faces and then the solids are meshed in worker processes forked from
 // the caller's, each with its own copy of Netgen's globals; the mesh is the
-// same for every number of jobs above one.
+// same for every number of jobs.
 class MeshGenerator
 {
 public:
@@ -246,15 +246,20 @@ private:
     // the main geometry's edge map order, faces in its face map order,
     // numbering them by their map number.
     void mergeBoundaryMeshesByNumber();
-    // With more than one job: a guard that undoes, when it goes, what meshing
-    // one entity on ng does to the shared local sizes (null with one job).
+    // A guard that undoes, when it goes, what meshing one entity on ng does
+    // to the shared local sizes (null when ng has no tree yet).
     std::unique_ptr<LocalSizeTreeRestore> keepSharedSizes(const std::shared_ptr<NetgenMesh>& ng) const;
     // Drops the cached meshes of the entities, unless they are to be kept.
     void releaseEntityMeshes(const std::vector<std::shared_ptr<TopoEntity>>& entities);
 
-    // meshInFaceMode and meshInSolidMode with more than one job.
+    // meshInFaceMode and meshInSolidMode.
     void meshFacesStaged();
     void meshSolidsStaged();
+    // The face stages: the faces with a sizing record of their own first,
+    // whose elements then restrict the shared sizes (as a solid's volume
+    // meshing would: restrictLocalHToElements), then all others, which so
+    // grade away from them whatever the order of the faces.
+    void meshFaceStages(const std::vector<std::shared_ptr<TopoEntity>>& faces, const char* progressLabel);
     // Stages of generate() (MeshGeneratorStages.cpp). Faces and solids are
     // meshed against the local sizes as the edges left them (each edge,
     // merged into its faces, restricts them at its points); each face and

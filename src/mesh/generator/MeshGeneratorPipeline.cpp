@@ -120,69 +120,18 @@ void MeshGenerator::meshInEdgeMode()
 // three-dimensional runs) the solids with their interior points. The order
 // changes only the numbering of the points.
 //
-// With one job every entity is meshed here, in order, against the one shared
-// local-size tree, which each entity's meshing refines for those after it.
-// With more, the staged pipeline runs instead (MeshGeneratorStages.cpp).
+// Faces and then solids are meshed in stages (MeshGeneratorStages.cpp), in
+// this process or in worker processes: the mesh is the same for every
+// number of jobs.
 
 void MeshGenerator::meshInFaceMode()
 {
-    if (jobs > 1)
-        return meshFacesStaged();
-    const auto faces = registeredOfDimension(2);
-    const int count = static_cast<int>(faces.size());
-    if (progress)
-        progress->reportPercent(1);
-    std::vector<std::shared_ptr<NetgenMesh>> faceMeshes;
-    for (int k = 1; k <= count; ++k) {
-        if (progress)
-            progress->postMessage("Meshing face " + std::to_string(k) + " / " + std::to_string(count));
-        faceMeshes.push_back(generate2DMesh(faces[k - 1]));
-        if (progress)
-            progress->reportPercent(k * 100 / count);
-    }
-    const auto edges = registeredOfDimension(1);
-    for (const auto& edge : edges)
-        mergeEdgeMesh(edge, edge->getId());
-    for (int k = 0; k < count; ++k)
-        netgen->Ng_MergeMesh(faceMeshes[k], faces[k]->getId());
-    faceMeshes.clear();
-    releaseEntityMeshes(edges);
-    releaseEntityMeshes(faces);
+    meshFacesStaged();
 }
 
 void MeshGenerator::meshInSolidMode()
 {
-    if (jobs > 1)
-        return meshSolidsStaged();
-    const auto geometry = netgen->getOccGeometry();
-    // A copy: the map is walked while Netgen works on the geometry.
-    const TopTools_IndexedMapOfShape solids = geometry->somap;
-
-    if (progress)
-        progress->reportPercent(1);
-    const int solidCount = solids.Extent();
-    std::vector<std::shared_ptr<TopoEntity>> solidEntities;
-    for (int i = 1; i <= solidCount; ++i) {
-        if (progress)
-            progress->postMessage("Meshing solid " + std::to_string(i) + " / " + std::to_string(solidCount));
-        const auto entity = numberRegistered(solids(i), 3, i);
-        if (!entity)
-            throw tavin_exception("No matching entity found for OCCsolid_" + std::to_string(i));
-        generate3DMesh(entity);
-        solidEntities.push_back(entity);
-        if (progress)
-            progress->reportPercent(i * 100 / solidCount);
-    }
-
-    mergeBoundaryMeshesByNumber();
-    // Each solid's own mesh is dropped as soon as it is merged: the volume
-    // mesh is not held twice.
-    for (int i = 1; i <= solidCount; ++i) {
-        netgen->Ng_MergeMesh(entityMeshes.getNetgenMesh(solidEntities[i - 1]), i);
-        releaseEntityMeshes({solidEntities[i - 1]});
-    }
-    releaseEntityMeshes(registeredOfDimension(1));
-    releaseEntityMeshes(registeredOfDimension(2));
+    meshSolidsStaged();
 }
 
 void MeshGenerator::mergeBoundaryMeshesByNumber()
@@ -220,7 +169,7 @@ void MeshGenerator::releaseEntityMeshes(const std::vector<std::shared_ptr<TopoEn
 
 std::unique_ptr<LocalSizeTreeRestore> MeshGenerator::keepSharedSizes(const std::shared_ptr<NetgenMesh>& ng) const
 {
-    if (jobs <= 1 || !ng->mesh->LocalHFunctionGenerated())
+    if (!ng->mesh->LocalHFunctionGenerated())
         return nullptr;
     return std::make_unique<LocalSizeTreeRestore>(ng->mesh->LocalHFunction());
 }
@@ -307,7 +256,7 @@ std::shared_ptr<NetgenMesh> MeshGenerator::startFaceMesh(const std::shared_ptr<T
 void MeshGenerator::finishFaceMesh(const std::shared_ptr<TopoEntity>& entity, const std::shared_ptr<NetgenMesh>& ng)
 {
     checkStop();
-    // Staged: what meshing the face does to the local sizes is undone after.
+    // What meshing the face does to the local sizes is undone after.
     const auto sizesKept = keepSharedSizes(ng);
     ng->restrictToLocalH(entityMeshes.getLocalH(entity));
 
@@ -391,7 +340,7 @@ try {
     restrictLayerWallSizes(entity, ng);
     mergeSolidBoundary(entity, ng);
     checkStop();
-    // Staged: what volume meshing does to the local sizes is undone after.
+    // What volume meshing does to the local sizes is undone after.
     const auto sizesKept = keepSharedSizes(ng);
     ng->restrictToLocalH(entityMeshes.getLocalH(entity));
 

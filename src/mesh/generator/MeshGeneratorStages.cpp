@@ -2,13 +2,13 @@
 // run: in this process, or in worker processes forked from it.
 //
 // Every face and every solid is meshed against the shared local sizes as the
-// edges left them (LocalSizeTreeRestore undoes what meshing each one did),
-// and the edges (with the restrictions they make) are all merged before any
-// face is meshed: so no entity
-// of a stage sees what another did, and a worker that inherits this
-// process's state when it is forked meshes its entity exactly as this
-// process would. Results are cached and merged strictly in the order of one
-// process.
+// stages before it left them (LocalSizeTreeRestore undoes what meshing each
+// one did), and the edges (with the restrictions they make) are all merged
+// before any face of their stage is meshed: so no entity of a stage sees what
+// another did, and a worker that inherits this process's state when it is
+// forked meshes its entity exactly as this process would. Results are cached
+// and merged strictly in the order of one process, so the mesh is the same
+// for every number of jobs, one included.
 #include <mystdlib.h>
 #include <meshing.hpp>
 #include <occgeom.hpp>
@@ -98,7 +98,7 @@ void MeshGenerator::meshFacesStaged()
     const auto faces = registeredOfDimension(2);
     if (progress)
         progress->reportPercent(1);
-    meshEntityStage(faces, "face", {});
+    meshFaceStages(faces, "face");
     const auto edges = registeredOfDimension(1);
     for (const auto& edge : edges)
         mergeEdgeMesh(edge, edge->getId());
@@ -109,6 +109,19 @@ void MeshGenerator::meshFacesStaged()
     releaseEntityMeshes(faces);
 }
 
+void MeshGenerator::meshFaceStages(const std::vector<std::shared_ptr<TopoEntity>>& faces, const char* progressLabel)
+{
+    std::vector<std::shared_ptr<TopoEntity>> leading, others;
+    for (const auto& face : faces)
+        (entityMeshes.getMeshParameters(face) == defaultParameters ? others : leading).push_back(face);
+    if (leading.empty())
+        return meshEntityStage(faces, progressLabel, {});
+    meshEntityStage(leading, progressLabel, {});
+    for (const auto& face : leading)
+        if (const auto cached = entityMeshes.getNetgenMesh(face))
+            cached->restrictLocalHToElements();
+    meshEntityStage(others, progressLabel, {});
+}
 
 void MeshGenerator::meshSolidsStaged()
 {
@@ -129,7 +142,7 @@ void MeshGenerator::meshSolidsStaged()
     // layers slid along: its edges and faces are merged after it.
     const bool boundaryFirst = !anySolidGrowsLayers(solids);
     restrictAllLayerWallSizes(solids);
-    meshEntityStage(facesOfSolids(solids), nullptr, {});
+    meshFaceStages(facesOfSolids(solids), nullptr);
     if (boundaryFirst)
         mergeBoundaryMeshesByNumber();
     // Each solid goes into the main mesh as soon as it is meshed and its own

@@ -234,6 +234,13 @@ void NetgenMesh::restrictSizesToFollowWall(const TopoDS_Shape& face, double devi
     runNetgenGuarded([&] { ::restrictSizesToFollowWall(*mesh, TopoDS::Face(face), deviation, minh); });
 }
 
+void NetgenMesh::restrictLocalHToElements()
+{
+    if (!mesh->LocalHFunctionGenerated())
+        throw tavin_exception("NetgenMesh::restrictLocalHToElements needs a local-size tree");
+    mesh->CalcLocalH(netgen::mparam.grading);
+}
+
 std::shared_ptr<netgen::LocalH> NetgenMesh::localHFromPointDistances()
 {
     mesh->CalcLocalHFromPointDistances(0.4);

@@ -100,6 +100,12 @@ public:
     // tree's size there. A null tree changes nothing.
     void restrictToLocalH(const netgen::LocalH* tree);
 
+    // Restricts this mesh's tree (shared or not) by the sizes of this mesh's
+    // elements, as Netgen does before it fills a volume: at each triangle's
+    // centre its longest side, at each segment's midpoint its length, with
+    // the tree's grading spreading the lowering around them.
+    void restrictLocalHToElements();
+
     // Derives the tree from the distances between this mesh's points (grading
     // 0.4) and returns it; the caller's pointer keeps the tree alive after
     // this mesh is gone.

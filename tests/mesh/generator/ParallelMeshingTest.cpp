@@ -11,6 +11,7 @@
 #include "mesh/model/Node.h"
 #include "tavin_exception.h"
 #include "topology/ShapeAlgorithms/ShapeFusion.h"
+#include "topology/MeshParameters.h"
 #include "topology/TopoEntity.h"
 
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -58,9 +59,17 @@ struct JobsRun
     int workers = 0;
 };
 
-JobsRun meshWithJobs(const TopoDS_Shape& shape, double maxh, double minh, int jobs)
+// fineFace: the name of a face given a record of its own at a fifth of the
+// sizes (empty: every entity on the default record).
+JobsRun meshWithJobs(const TopoDS_Shape& shape, double maxh, double minh, int jobs, const std::string& fineFace = {})
 {
     auto generator = registeredGenerator(shape, maxh, minh);
+    if (!fineFace.empty()) {
+        auto fine = std::make_shared<MeshParameters>();
+        fine->setMaxH(maxh / 5);
+        fine->setMinH(minh / 5);
+        generator->setEntityParameters(fine, entityNamed(*generator, fineFace));
+    }
     generator->setJobs(jobs);
     JobsRun run;
     run.mesh = generator->generate();
@@ -113,35 +122,33 @@ protected:
 
 } // namespace
 
-TEST_F(ParallelMeshing, MeshIsTheSameWhateverTheNumberOfWorkers)
+TEST_F(ParallelMeshing, MeshIsTheSameWhateverTheNumberOfJobs)
 {
     const struct
     {
         const char* name;
         TopoDS_Shape shape;
         double maxh, minh;
+        std::string fineFace;
     } cases[] = {
-        {"three cubes (solids in workers)", threeCubes(), 2.5, 0.5},
-        {"three strips (faces in workers)", threeStrips(), 0.1, 0.02},
+        {"three cubes (solids in workers)", threeCubes(), 2.5, 0.5, ""},
+        {"three cubes, one face finer", threeCubes(), 2.5, 0.5, "Face_1"},
+        {"three strips (faces in workers)", threeStrips(), 0.1, 0.02, ""},
     };
     for (const auto& c : cases) {
-        const JobsRun two = meshWithJobs(c.shape, c.maxh, c.minh, 2);
-        const JobsRun three = meshWithJobs(c.shape, c.maxh, c.minh, 3);
+        const JobsRun one = meshWithJobs(c.shape, c.maxh, c.minh, 1, c.fineFace);
+        const JobsRun two = meshWithJobs(c.shape, c.maxh, c.minh, 2, c.fineFace);
+        const JobsRun three = meshWithJobs(c.shape, c.maxh, c.minh, 3, c.fineFace);
+        EXPECT_EQ(one.workers, 0) << c.name;
         EXPECT_GT(two.workers, 0) << c.name;
         EXPECT_GT(three.workers, two.workers) << c.name;
-        EXPECT_GT(two.mesh->getElementCount(), 0u) << c.name;
-        expectSameMesh(*two.mesh, *three.mesh, c.name);
+        EXPECT_GT(one.mesh->getElementCount(), 0u) << c.name;
+        expectSameMesh(*one.mesh, *two.mesh, c.name);
+        expectSameMesh(*one.mesh, *three.mesh, c.name);
         // Again with two: the order in which workers finish changes nothing.
-        expectSameMesh(*two.mesh, *meshWithJobs(c.shape, c.maxh, c.minh, 2).mesh, c.name);
+        expectSameMesh(*one.mesh, *meshWithJobs(c.shape, c.maxh, c.minh, 2, c.fineFace).mesh, c.name);
         EXPECT_TRUE(noChildLeft()) << c.name;
     }
-}
-
-TEST_F(ParallelMeshing, OneJobMeshesInThisProcess)
-{
-    const JobsRun one = meshWithJobs(threeCubes(), 2.5, 0.5, 1);
-    EXPECT_EQ(one.workers, 0);
-    EXPECT_GT(one.mesh->getElementCount(), 0u);
 }
 
 TEST_F(ParallelMeshing, FailingWorkerFailsItsEntityByNameAndLeavesNoProcess)
