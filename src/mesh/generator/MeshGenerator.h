@@ -28,6 +28,7 @@ class TopoEntity;
 class WorkerOutput;
 namespace netgen {
 class LocalH;
+class OCCGeometry;
 }
 
 // The entry point of mesh generation. Built on one shape (a compound of
@@ -235,6 +236,10 @@ public:
     std::map<int, int> getSolidIndexMap() const { return table->netgenNumbers(3); }
 
 private:
+    // Before the main mesh is prepared: a face OCCT cannot triangulate would
+    // crash Netgen's local sizes; it fails here, by its entity's name
+    // ("Meshing <name> failed: OCCT cannot triangulate it ...").
+    void refuseUntriangulatedFaces(netgen::OCCGeometry& geometry) const;
     // generate(), by mesh mode.
     void meshInEdgeMode();
     void meshInFaceMode();

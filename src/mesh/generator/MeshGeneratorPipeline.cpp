@@ -13,6 +13,7 @@
 #include "mesh/generator/ShapeParts.h"
 #include "mesh/model/Mesh.h"
 #include "mesh/netgen/LocalSizeTreeCopy.h"
+#include "mesh/netgen/FaceTriangulation.h"
 #include "mesh/netgen/NetgenMesh.h"
 #include "misc/DiagnosticFolder.h"
 #include "misc/ProgressReporter.h"
@@ -86,7 +87,9 @@ std::shared_ptr<Mesh> MeshGenerator::generate()
     // The main mesh's local-size tree over the whole geometry is shared by
     // every entity mesh of this run, so that neighbouring entities agree on
     // sizes where they meet.
-    netgen->prepare(makeOccGeometry(shape), defaultParameters);
+    const auto geometry = makeOccGeometry(shape);
+    refuseUntriangulatedFaces(*geometry);
+    netgen->prepare(geometry, defaultParameters);
     switch (meshMode) {
     case 0:
         meshInEdgeMode();
@@ -452,6 +455,18 @@ void MeshGenerator::meshSolidVolume(const std::shared_ptr<TopoEntity>& entity, c
 // ---------------------------------------------------------------------------
 // checks and preparation
 // ---------------------------------------------------------------------------
+
+void MeshGenerator::refuseUntriangulatedFaces(netgen::OCCGeometry& geometry) const
+{
+    const std::vector<int> untriangulated = triangulateFacesAsNetgen(geometry);
+    if (untriangulated.empty())
+        return;
+    const TopoDS_Shape face = geometry.fmap(untriangulated.front());
+    const std::optional<EntityTable::Row> row = table->findByShape(face);
+    const std::string name = row ? table->entities()[*row]->getName()
+                                 : "face " + std::to_string(untriangulated.front()) + " of the shape";
+    throw tavin_exception("Meshing " + name + " failed: OCCT cannot triangulate it (does its boundary cross itself?)");
+}
 
 void MeshGenerator::validateEntities() const
 {

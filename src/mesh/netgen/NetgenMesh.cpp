@@ -4,6 +4,8 @@
 
 #include "mesh/netgen/NetgenMesh.h"
 
+#include "mesh/netgen/FaceTriangulation.h"
+
 #include "mesh/netgen/BoundaryLayers2D.h"
 #include "mesh/netgen/BoundaryLayers3D.h"
 #include "mesh/netgen/LayerWallSizes.h"
@@ -166,7 +168,13 @@ void NetgenMesh::prepare(const std::shared_ptr<netgen::OCCGeometry>& geometry, c
     // OCCSetLocalMeshSize builds a new tree and frees the old one: it must
     // not free a tree other meshes still use.
     releaseBorrowedLocalSizeTree(mesh);
-    runOcctGuarded([&] { netgen::OCCSetLocalMeshSize(*geometry, *mesh); });
+    runOcctGuarded([&] {
+        const std::vector<int> untriangulated = triangulateFacesAsNetgen(*geometry);
+        if (!untriangulated.empty())
+            throw tavin_exception("Netgen Exception: OCCT cannot triangulate face " + std::to_string(untriangulated.front())
+                                  + " of the geometry (does its boundary cross itself?)");
+        netgen::OCCSetLocalMeshSize(*geometry, *mesh);
+    });
 }
 
 void NetgenMesh::prepareSharingLocalH(const std::shared_ptr<netgen::OCCGeometry>& geometry,

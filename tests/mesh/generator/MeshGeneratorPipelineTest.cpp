@@ -17,6 +17,8 @@
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Builder.hxx>
 #include <TopExp_Explorer.hxx>
@@ -391,6 +393,20 @@ TEST_F(MeshGeneratorPipeline, FailedFaceMeshingNamesTheFaceAndLeavesDumps)
               "boundary segment 1 lies on no edge of the face");
     EXPECT_TRUE(fs::exists(work.path() / "debug/face_mesh.vol"));
     EXPECT_TRUE(fs::exists(work.path() / "debug/failed_mesh_face.brep"));
+}
+
+TEST_F(MeshGeneratorPipeline, AFaceThatCannotBeTriangulatedFailsByNameInsteadOfCrashing)
+{
+    // A bow tie: its boundary crosses itself, OCCT makes no triangulation of
+    // it, and Netgen's local sizes would read the missing one.
+    const TopoDS_Shape bowTie =
+        BRepBuilderAPI_MakeFace(
+            BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 0), gp_Pnt(4, 2, 0), gp_Pnt(4, 0, 0), gp_Pnt(0, 2, 0), true).Wire())
+            .Face();
+    auto generator = profileGenerator(bowTie);
+    generator->setDefaultParameters(sizes(0.5, 0.1));
+    EXPECT_EQ(tavinErrorOf([&] { generator->generate(); }),
+              "Meshing Face_1 failed: OCCT cannot triangulate it (does its boundary cross itself?)");
 }
 
 TEST_F(MeshGeneratorPipeline, FailedVolumeMeshingNamesTheSolidAndLeavesDumps)
