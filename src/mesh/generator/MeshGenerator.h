@@ -121,18 +121,15 @@ public:
 
     // ---- parallel meshing and memory ----
 
-    // How many processes mesh at once. 1 (the default) is the serial
-    // pipeline: every entity meshed here in turn against one shared
-    // local-size tree, which each entity's meshing refines for the ones
-    // after it (so the result depends on that order). More: the staged
-    // pipeline. Once every edge is divided (here), each face, then each
-    // solid, is meshed against its own copy of the sizes as the edges left
-    // them, in up to `jobs` worker processes forked from this one (in this
-    // process when a stage is too small to gain from them), and the results
-    // are merged in the serial merge order: nodes, their numbering and
-    // coordinates, elements and their entities are the same for every
-    // number of jobs above 1. Below 1: the number of processors. See README,
-    // "Meshing in worker processes".
+    // How many processes mesh at once; 1 (the default) meshes everything in
+    // this process. Once every edge is divided (here), the faces (those with
+    // a record of their own first), then the solids, are each meshed against
+    // the sizes as the stages before left them, in up to `jobs` worker
+    // processes forked from this one (in this process when a stage is too
+    // small to gain from them), and the results are merged in one fixed
+    // order: nodes, their numbering and coordinates, elements and their
+    // entities are the same for every number of jobs. Below 1: the number of
+    // processors. See README, "Meshing in worker processes".
     void setJobs(int jobs);
     int getJobs() const { return jobs; }
     // Seconds one worker may spend on one entity before it is killed and the
@@ -256,6 +253,9 @@ private:
     std::unique_ptr<LocalSizeTreeRestore> keepSharedSizes(const std::shared_ptr<NetgenMesh>& ng) const;
     // Drops the cached meshes of the entities, unless they are to be kept.
     void releaseEntityMeshes(const std::vector<std::shared_ptr<TopoEntity>>& entities);
+    // After a solid has merged its faces: counts them off faceUsesLeft and
+    // drops the meshes of those no later solid uses.
+    void releaseTakenFaceMeshes(const std::shared_ptr<TopoEntity>& solid);
 
     // meshInFaceMode and meshInSolidMode.
     void meshFacesStaged();
@@ -373,6 +373,15 @@ private:
     int jobs = 1;
     double workerTimeLimit = 0;
     bool keepEntityMeshes = false;
+    // While the solids are meshed with their boundaries already in the main
+    // mesh: how many solids still to be meshed use each face's cached mesh.
+    // A face mesh is dropped as soon as the last of them has taken it in,
+    // before that solid's volume is meshed (releaseTakenFaceMeshes).
+    std::map<const TopoEntity*, int> faceUsesLeft;
+    // False while the last solid meshed in this process is meshed: nothing
+    // reads the shared local sizes after it, so they are not kept to be put
+    // back (keepSharedSizes), which saves a copy of the tree.
+    bool sharedSizesReadAfter = true;
     std::function<void(const TopoEntity&)> workerHook;
     WorkerUsage workerUsage;
 };

@@ -81,6 +81,7 @@ void checkEntityCount(const char* kindPlural, const char* kindName, int inShape,
 std::shared_ptr<Mesh> MeshGenerator::generate()
 {
     validateEntities();
+    faceUsesLeft.clear();
     openMeshingLog();
     prepareTransformedMeshes();
 
@@ -170,9 +171,20 @@ void MeshGenerator::releaseEntityMeshes(const std::vector<std::shared_ptr<TopoEn
         entityMeshes.setNetgenMesh(entity, nullptr);
 }
 
+void MeshGenerator::releaseTakenFaceMeshes(const std::shared_ptr<TopoEntity>& solid)
+{
+    if (faceUsesLeft.empty())
+        return;
+    for (const auto& face : facesOfSolids({solid})) {
+        const auto uses = faceUsesLeft.find(face.get());
+        if (uses != faceUsesLeft.end() && --uses->second == 0)
+            releaseEntityMeshes({face});
+    }
+}
+
 std::unique_ptr<LocalSizeTreeRestore> MeshGenerator::keepSharedSizes(const std::shared_ptr<NetgenMesh>& ng) const
 {
-    if (!ng->mesh->LocalHFunctionGenerated())
+    if (!sharedSizesReadAfter || !ng->mesh->LocalHFunctionGenerated())
         return nullptr;
     return std::make_unique<LocalSizeTreeRestore>(ng->mesh->LocalHFunction());
 }
@@ -342,6 +354,7 @@ try {
 
     restrictLayerWallSizes(entity, ng);
     mergeSolidBoundary(entity, ng);
+    releaseTakenFaceMeshes(entity);
     checkStop();
     // What volume meshing does to the local sizes is undone after.
     const auto sizesKept = keepSharedSizes(ng);

@@ -145,6 +145,13 @@ void MeshGenerator::meshSolidsStaged()
     meshFaceStages(facesOfSolids(solids), nullptr);
     if (boundaryFirst)
         mergeBoundaryMeshesByNumber();
+    // The face meshes are in the main mesh now: each is dropped once the
+    // solids that use it have taken it in.
+    faceUsesLeft.clear();
+    if (boundaryFirst)
+        for (const auto& solid : solids)
+            for (const auto& face : facesOfSolids({solid}))
+                ++faceUsesLeft[face.get()];
     // Each solid goes into the main mesh as soon as it is meshed and its own
     // mesh is dropped: the volume mesh is not held twice.
     meshEntityStage(solids, "solid", [&](std::size_t k) {
@@ -153,6 +160,7 @@ void MeshGenerator::meshSolidsStaged()
             releaseEntityMeshes({solids[k]});
         }
     });
+    faceUsesLeft.clear();
     if (!boundaryFirst) {
         mergeBoundaryMeshesByNumber();
         for (std::size_t k = 0; k < solids.size(); ++k)
@@ -278,6 +286,13 @@ void MeshGenerator::meshStageHere(Stage& stage)
         if (progress && stage.progressLabel)
             progress->postMessage("Meshing " + std::string(stage.progressLabel) + " " + std::to_string(number) + " / "
                                   + std::to_string(count));
+        // The solids are the last to read the shared sizes.
+        struct ReadAfter
+        {
+            bool& flag;
+            ~ReadAfter() { flag = true; }
+        } readAfter{sharedSizesReadAfter};
+        sharedSizesReadAfter = !(stage.dimension == 3 && k + 1 == stage.size());
         meshStageEntity(stage, k);
         if (progress && stage.progressLabel)
             progress->reportPercent(number * 100 / count);
