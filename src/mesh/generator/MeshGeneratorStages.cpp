@@ -119,7 +119,7 @@ void MeshGenerator::meshFaceStages(const std::vector<std::shared_ptr<TopoEntity>
     meshEntityStage(leading, progressLabel, {});
     for (const auto& face : leading)
         if (const auto cached = entityMeshes.getNetgenMesh(face))
-            cached->restrictLocalHToElements();
+            cached->restrictLocalHToElements(netgen);
     meshEntityStage(others, progressLabel, {});
 }
 

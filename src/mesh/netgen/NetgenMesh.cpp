@@ -242,11 +242,20 @@ void NetgenMesh::restrictSizesToFollowWall(const TopoDS_Shape& face, double devi
     runNetgenGuarded([&] { ::restrictSizesToFollowWall(*mesh, TopoDS::Face(face), deviation, minh); });
 }
 
-void NetgenMesh::restrictLocalHToElements()
+void NetgenMesh::restrictLocalHToElements(const std::shared_ptr<NetgenMesh>& treeOwner)
 {
-    if (!mesh->LocalHFunctionGenerated())
-        throw tavin_exception("NetgenMesh::restrictLocalHToElements needs a local-size tree");
-    mesh->CalcLocalH(netgen::mparam.grading);
+    const auto target = treeOwner ? shareLocalSizeTree(treeOwner->mesh) : nullptr;
+    if (!target)
+        throw tavin_exception("NetgenMesh::restrictLocalHToElements needs a mesh with a local-size tree");
+    const auto own = shareLocalSizeTree(mesh);
+    useLocalSizeTree(mesh, target);
+    try {
+        mesh->CalcLocalH(netgen::mparam.grading);
+    } catch (...) {
+        useLocalSizeTree(mesh, own);
+        throw;
+    }
+    useLocalSizeTree(mesh, own);
 }
 
 std::shared_ptr<netgen::LocalH> NetgenMesh::localHFromPointDistances()

@@ -100,11 +100,13 @@ public:
     // tree's size there. A null tree changes nothing.
     void restrictToLocalH(const netgen::LocalH* tree);
 
-    // Restricts this mesh's tree (shared or not) by the sizes of this mesh's
-    // elements, as Netgen does before it fills a volume: at each triangle's
-    // centre its longest side, at each segment's midpoint its length, with
-    // the tree's grading spreading the lowering around them.
-    void restrictLocalHToElements();
+    // Restricts the tree of treeOwner (which may be a tree this mesh shares,
+    // or not: a mesh kept from an earlier run shares that run's tree) by the
+    // sizes of this mesh's elements, as Netgen does before it fills a volume:
+    // at each triangle's centre its longest side, at each segment's midpoint
+    // its length, with the tree's grading spreading the lowering around them.
+    // This mesh keeps its own tree.
+    void restrictLocalHToElements(const std::shared_ptr<NetgenMesh>& treeOwner);
 
     // Derives the tree from the distances between this mesh's points (grading
     // 0.4) and returns it; the caller's pointer keeps the tree alive after
