@@ -116,3 +116,35 @@ TEST(NetgenMeshLocalH, TreeFromPointDistancesStaysWithTheCaller)
     EXPECT_DOUBLE_EQ(sizeAt(*target, 4, 0, 0), 2.0);
     EXPECT_LE(sizeAt(*target, 0, 0, 0), 0.5);
 }
+
+TEST(NetgenMeshLocalH, ElementsRestrictTheTreeOfAnotherMeshAndKeepTheirOwn)
+{
+    ScopedTempFolder temp;
+    auto parameters = meshParameters(0.5, 0);
+    // A face meshed finely on a tree of its own run (as a face mesh kept
+    // from an earlier run), and the tree of this run, still coarse.
+    auto earlier = prepareMain(box(), parameters);
+    MeshedFace face = meshFace(TopoDS::Face(earlier->getOccGeometry()->fmap(1)), parameters, earlier);
+    auto current = prepareMain(box(), meshParameters(2, 0));
+    const netgen::LocalH* ownTree = &face.face->mesh->LocalHFunction();
+    // Raw tree values: the mesh's own global size (0.5) caps what GetH says.
+    const auto rawSize = [](const netgen::LocalH* tree) { return tree->GetH(netgen::Point<3>(4, 4, 4)); };
+    const double ownBefore = rawSize(ownTree);
+    const double farBefore = sizeAt(*current, 4, 4, 4);
+    ASSERT_GT(sizeAt(*current, 0, 2, 2), 1.0);
+
+    face.face->restrictLocalHToElements(current);
+    // Face 1 of the box lies in x = 0: this run's tree is lowered there to
+    // about the triangles' size, and less so away from it.
+    EXPECT_LE(sizeAt(*current, 0, 2, 2), 0.75);
+    EXPECT_GT(sizeAt(*current, 4, 4, 4), sizeAt(*current, 0, 2, 2));
+    EXPECT_LE(sizeAt(*current, 4, 4, 4), farBefore);
+    // The face mesh still uses its own tree, unchanged.
+    EXPECT_EQ(&face.face->mesh->LocalHFunction(), ownTree);
+    EXPECT_DOUBLE_EQ(rawSize(ownTree), ownBefore);
+
+    // Released in any order without a tree freed twice.
+    earlier.reset();
+    current.reset();
+    face = MeshedFace();
+}
