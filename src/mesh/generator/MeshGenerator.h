@@ -237,7 +237,8 @@ private:
     // crash Netgen's local sizes; it fails here, by its entity's name
     // ("Meshing <name> failed: OCCT cannot triangulate it ...").
     void refuseUntriangulatedFaces(netgen::OCCGeometry& geometry) const;
-    // generate(), by mesh mode.
+    // generate(), by mesh mode; faces and solids in stages
+    // (MeshGeneratorStages.cpp).
     void meshInEdgeMode();
     void meshInFaceMode();
     void meshInSolidMode();
@@ -257,9 +258,6 @@ private:
     // drops the meshes of those no later solid uses.
     void releaseTakenFaceMeshes(const std::shared_ptr<TopoEntity>& solid);
 
-    // meshInFaceMode and meshInSolidMode.
-    void meshFacesStaged();
-    void meshSolidsStaged();
     // The face stages: the faces with a sizing record of their own first,
     // whose elements then restrict the shared sizes (as a solid's volume
     // meshing would: restrictLocalHToElements), then all others, which so

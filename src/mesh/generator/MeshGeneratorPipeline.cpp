@@ -124,19 +124,9 @@ void MeshGenerator::meshInEdgeMode()
 // three-dimensional runs) the solids with their interior points. The order
 // changes only the numbering of the points.
 //
-// Faces and then solids are meshed in stages (MeshGeneratorStages.cpp), in
-// this process or in worker processes: the mesh is the same for every
-// number of jobs.
-
-void MeshGenerator::meshInFaceMode()
-{
-    meshFacesStaged();
-}
-
-void MeshGenerator::meshInSolidMode()
-{
-    meshSolidsStaged();
-}
+// Faces and then solids are meshed in stages (meshInFaceMode and
+// meshInSolidMode, MeshGeneratorStages.cpp), in this process or in worker
+// processes: the mesh is the same for every number of jobs.
 
 void MeshGenerator::mergeBoundaryMeshesByNumber()
 {

@@ -93,7 +93,7 @@ void MeshGenerator::setKeepEntityMeshes(bool keep)
 // the staged pipeline: faces, then solids
 // ---------------------------------------------------------------------------
 
-void MeshGenerator::meshFacesStaged()
+void MeshGenerator::meshInFaceMode()
 {
     const auto faces = registeredOfDimension(2);
     if (progress)
@@ -123,7 +123,7 @@ void MeshGenerator::meshFaceStages(const std::vector<std::shared_ptr<TopoEntity>
     meshEntityStage(others, progressLabel, {});
 }
 
-void MeshGenerator::meshSolidsStaged()
+void MeshGenerator::meshInSolidMode()
 {
     const auto geometry = netgen->getOccGeometry();
     // A copy: the map is walked while Netgen works on the geometry.

@@ -1,6 +1,7 @@
 #include "mesh/netgen/LocalSizeTreeCopy.h"
 
 #include "mesh/netgen/ByteStreams.h"
+#include "mesh/netgen/PrivateMember.h"
 #include "tavin_exception.h"
 
 #include <easylogging++.h>
@@ -10,14 +11,6 @@
 #include <vector>
 
 namespace {
-
-// Explicit instantiation may name private members; the friend function it
-// defines hands out the member pointer.
-template <typename Tag, typename Tag::type Member>
-struct MemberGrant
-{
-    friend typename Tag::type memberOf(Tag) { return Member; }
-};
 
 struct RootSlot
 {
@@ -75,20 +68,14 @@ template struct MemberGrant<ChildrenSlot, &netgen::GradingBox::childs>;
 template struct MemberGrant<FatherSlot, &netgen::GradingBox::father>;
 template struct MemberGrant<SizeSlot, &netgen::GradingBox::hopt>;
 
-template <typename Slot, typename Owner>
-auto& field(Owner& owner)
-{
-    return owner.*memberOf(Slot{});
-}
-
 // A box with the other's centre, half size, size and flags; links unset.
 netgen::GradingBox* boxLike(netgen::GradingBox& other)
 {
     const double corner[3] = {0, 0, 0};
     auto* box = new netgen::GradingBox(corner, corner);
-    std::memcpy(field<MidSlot>(*box), field<MidSlot>(other), sizeof(float[3]));
-    field<HalfSizeSlot>(*box) = field<HalfSizeSlot>(other);
-    field<SizeSlot>(*box) = field<SizeSlot>(other);
+    std::memcpy(privateMember<MidSlot>(*box), privateMember<MidSlot>(other), sizeof(float[3]));
+    privateMember<HalfSizeSlot>(*box) = privateMember<HalfSizeSlot>(other);
+    privateMember<SizeSlot>(*box) = privateMember<SizeSlot>(other);
     box->flags = other.flags;
     return box;
 }
@@ -108,15 +95,15 @@ std::shared_ptr<netgen::LocalH> copyLocalSizeTree(const netgen::LocalH& tree)
 {
     auto& source = const_cast<netgen::LocalH&>(tree);
     const netgen::Box<3>& bounds = source.GetBoundingBox();
-    auto copy = std::make_shared<netgen::LocalH>(bounds.PMin(), bounds.PMax(), field<GradingSlot>(source),
-                                                 field<DimensionSlot>(source));
+    auto copy = std::make_shared<netgen::LocalH>(bounds.PMin(), bounds.PMax(), privateMember<GradingSlot>(source),
+                                                 privateMember<DimensionSlot>(source));
     // The constructor's own root (the same box, recomputed) makes way for
     // the copied one.
-    delete field<RootSlot>(*copy);
-    auto& boxes = field<BoxesSlot>(*copy);
+    delete privateMember<RootSlot>(*copy);
+    auto& boxes = privateMember<BoxesSlot>(*copy);
     boxes.SetSize(0);
 
-    const auto& sourceBoxes = field<BoxesSlot>(source);
+    const auto& sourceBoxes = privateMember<BoxesSlot>(source);
     std::unordered_map<const netgen::GradingBox*, netgen::GradingBox*> copied;
     copied.reserve(sourceBoxes.Size() + 1);
     copied[nullptr] = nullptr;
@@ -129,10 +116,10 @@ std::shared_ptr<netgen::LocalH> copyLocalSizeTree(const netgen::LocalH& tree)
         netgen::GradingBox& from = *sourceBoxes[i];
         netgen::GradingBox& to = *boxes[i];
         for (int c = 0; c < 8; ++c)
-            field<ChildrenSlot>(to)[c] = copied.at(field<ChildrenSlot>(from)[c]);
-        field<FatherSlot>(to) = copied.at(field<FatherSlot>(from));
+            privateMember<ChildrenSlot>(to)[c] = copied.at(privateMember<ChildrenSlot>(from)[c]);
+        privateMember<FatherSlot>(to) = copied.at(privateMember<FatherSlot>(from));
     }
-    field<RootSlot>(*copy) = copied.at(field<RootSlot>(source));
+    privateMember<RootSlot>(*copy) = copied.at(privateMember<RootSlot>(source));
     return copy;
 }
 
@@ -174,22 +161,22 @@ void writeLocalSizeTree(const netgen::LocalH& tree, ByteSink& sink)
         sink.value(bounds.PMin()(i));
         sink.value(bounds.PMax()(i));
     }
-    sink.value(field<GradingSlot>(source));
-    sink.value<std::int32_t>(field<DimensionSlot>(source));
-    const auto& boxes = field<BoxesSlot>(source);
+    sink.value(privateMember<GradingSlot>(source));
+    sink.value<std::int32_t>(privateMember<DimensionSlot>(source));
+    const auto& boxes = privateMember<BoxesSlot>(source);
     const auto position = positions(boxes);
-    sink.value<std::int64_t>(position.at(field<RootSlot>(source)));
+    sink.value<std::int64_t>(position.at(privateMember<RootSlot>(source)));
     sink.value<std::uint64_t>(boxes.Size());
     for (int i = 0; i < int(boxes.Size()); ++i) {
         netgen::GradingBox& box = *boxes[i];
         BoxRecord record{};
-        std::memcpy(record.mid, field<MidSlot>(box), sizeof record.mid);
-        record.halfSize = field<HalfSizeSlot>(box);
-        record.size = field<SizeSlot>(box);
+        std::memcpy(record.mid, privateMember<MidSlot>(box), sizeof record.mid);
+        record.halfSize = privateMember<HalfSizeSlot>(box);
+        record.size = privateMember<SizeSlot>(box);
         record.flags = packedFlags(box);
         for (int c = 0; c < 8; ++c)
-            record.children[c] = position.at(field<ChildrenSlot>(box)[c]);
-        record.father = position.at(field<FatherSlot>(box));
+            record.children[c] = position.at(privateMember<ChildrenSlot>(box)[c]);
+        record.father = position.at(privateMember<FatherSlot>(box));
         sink.value(record);
     }
 }
@@ -220,15 +207,15 @@ std::shared_ptr<netgen::LocalH> readLocalSizeTree(ByteReader& reader)
             throw tavin_exception("Damaged local-size tree message");
     }
     auto tree = std::make_shared<netgen::LocalH>(pmin, pmax, grading, dimension);
-    delete field<RootSlot>(*tree);
-    auto& boxes = field<BoxesSlot>(*tree);
+    delete privateMember<RootSlot>(*tree);
+    auto& boxes = privateMember<BoxesSlot>(*tree);
     boxes.SetSize(0);
     for (const auto& record : records) {
         const double corner[3] = {0, 0, 0};
         auto* box = new netgen::GradingBox(corner, corner);
-        std::memcpy(field<MidSlot>(*box), record.mid, sizeof record.mid);
-        field<HalfSizeSlot>(*box) = record.halfSize;
-        field<SizeSlot>(*box) = record.size;
+        std::memcpy(privateMember<MidSlot>(*box), record.mid, sizeof record.mid);
+        privateMember<HalfSizeSlot>(*box) = record.halfSize;
+        privateMember<SizeSlot>(*box) = record.size;
         box->flags.cutboundary = record.flags & 1;
         box->flags.isinner = (record.flags >> 1) & 1;
         box->flags.oldcell = (record.flags >> 2) & 1;
@@ -238,38 +225,38 @@ std::shared_ptr<netgen::LocalH> readLocalSizeTree(ByteReader& reader)
     const auto at = [&](std::int64_t position) { return position < 0 ? nullptr : boxes[int(position)]; };
     for (std::size_t i = 0; i < records.size(); ++i) {
         for (int c = 0; c < 8; ++c)
-            field<ChildrenSlot>(*boxes[int(i)])[c] = at(records[i].children[c]);
-        field<FatherSlot>(*boxes[int(i)]) = at(records[i].father);
+            privateMember<ChildrenSlot>(*boxes[int(i)])[c] = at(records[i].children[c]);
+        privateMember<FatherSlot>(*boxes[int(i)]) = at(records[i].father);
     }
-    field<RootSlot>(*tree) = boxes[int(root)];
+    privateMember<RootSlot>(*tree) = boxes[int(root)];
     return tree;
 }
 
 std::uint64_t localSizeTreeFingerprint(const netgen::LocalH& tree)
 {
     auto& source = const_cast<netgen::LocalH&>(tree);
-    const auto& boxes = field<BoxesSlot>(source);
+    const auto& boxes = privateMember<BoxesSlot>(source);
     std::unordered_map<const netgen::GradingBox*, std::int64_t> position;
     position[nullptr] = -1;
     for (int i = 0; i < int(boxes.Size()); ++i)
         position[boxes[i]] = i;
     std::uint64_t hash = 14695981039346656037ull;
-    hash = mix(hash, &field<GradingSlot>(source), sizeof(double));
-    hash = mix(hash, &field<DimensionSlot>(source), sizeof(int));
-    const std::int64_t root = position.at(field<RootSlot>(source));
+    hash = mix(hash, &privateMember<GradingSlot>(source), sizeof(double));
+    hash = mix(hash, &privateMember<DimensionSlot>(source), sizeof(int));
+    const std::int64_t root = position.at(privateMember<RootSlot>(source));
     hash = mix(hash, &root, sizeof root);
     for (int i = 0; i < int(boxes.Size()); ++i) {
         netgen::GradingBox& box = *boxes[i];
-        hash = mix(hash, field<MidSlot>(box), sizeof(float[3]));
-        hash = mix(hash, &field<HalfSizeSlot>(box), sizeof(float));
-        hash = mix(hash, &field<SizeSlot>(box), sizeof(double));
+        hash = mix(hash, privateMember<MidSlot>(box), sizeof(float[3]));
+        hash = mix(hash, &privateMember<HalfSizeSlot>(box), sizeof(float));
+        hash = mix(hash, &privateMember<SizeSlot>(box), sizeof(double));
         const unsigned flags[4] = {box.flags.cutboundary, box.flags.isinner, box.flags.oldcell, box.flags.pinner};
         hash = mix(hash, flags, sizeof flags);
         for (int c = 0; c < 8; ++c) {
-            const std::int64_t child = position.at(field<ChildrenSlot>(box)[c]);
+            const std::int64_t child = position.at(privateMember<ChildrenSlot>(box)[c]);
             hash = mix(hash, &child, sizeof child);
         }
-        const std::int64_t father = position.at(field<FatherSlot>(box));
+        const std::int64_t father = position.at(privateMember<FatherSlot>(box));
         hash = mix(hash, &father, sizeof father);
     }
     return hash;
@@ -290,23 +277,23 @@ struct LocalSizeTreeRestore::Saved
 
 LocalSizeTreeRestore::LocalSizeTreeRestore(netgen::LocalH& tree) : tree(tree), saved(std::make_unique<Saved>())
 {
-    const auto& boxes = field<BoxesSlot>(tree);
-    saved->root = field<RootSlot>(tree);
+    const auto& boxes = privateMember<BoxesSlot>(tree);
+    saved->root = privateMember<RootSlot>(tree);
     saved->boxes.resize(boxes.Size());
     for (int i = 0; i < int(boxes.Size()); ++i) {
         Saved::Box& entry = saved->boxes[i];
         entry.box = boxes[i];
-        std::memcpy(entry.children, field<ChildrenSlot>(*boxes[i]), sizeof entry.children);
-        entry.size = field<SizeSlot>(*boxes[i]);
+        std::memcpy(entry.children, privateMember<ChildrenSlot>(*boxes[i]), sizeof entry.children);
+        entry.size = privateMember<SizeSlot>(*boxes[i]);
         entry.flags = boxes[i]->flags;
     }
 }
 
 LocalSizeTreeRestore::~LocalSizeTreeRestore()
 {
-    auto& boxes = field<BoxesSlot>(tree);
+    auto& boxes = privateMember<BoxesSlot>(tree);
     const std::size_t count = saved->boxes.size();
-    bool same = field<RootSlot>(tree) == saved->root && std::size_t(boxes.Size()) >= count;
+    bool same = privateMember<RootSlot>(tree) == saved->root && std::size_t(boxes.Size()) >= count;
     for (std::size_t i = 0; same && i < count; ++i)
         same = boxes[int(i)] == saved->boxes[i].box;
     if (!same) {
@@ -318,8 +305,8 @@ LocalSizeTreeRestore::~LocalSizeTreeRestore()
     boxes.SetSize(int(count));
     for (std::size_t i = 0; i < count; ++i) {
         const Saved::Box& entry = saved->boxes[i];
-        std::memcpy(field<ChildrenSlot>(*entry.box), entry.children, sizeof entry.children);
-        field<SizeSlot>(*entry.box) = entry.size;
+        std::memcpy(privateMember<ChildrenSlot>(*entry.box), entry.children, sizeof entry.children);
+        privateMember<SizeSlot>(*entry.box) = entry.size;
         entry.box->flags = entry.flags;
     }
 }

@@ -11,7 +11,8 @@
 // entity meshed against a copy of the tree leaves the shared one as it was,
 // so that every entity of a stage sees the same sizes, whichever process
 // meshes it and in whichever order. Netgen offers no copy, so the boxes'
-// fields are reached the way NetgenLocalH.cpp reaches Mesh::lochfunc.
+// fields are reached through PrivateMember.h, as NetgenLocalH.cpp reaches
+// Mesh::lochfunc.
 
 #include <mystdlib.h>
 #include <meshing.hpp>

@@ -1,17 +1,11 @@
 #include "mesh/netgen/NetgenLocalH.h"
 
+#include "mesh/netgen/PrivateMember.h"
 #include "tavin_exception.h"
 
 namespace {
 
-// Explicit instantiation may name private members; the friend function it
-// defines hands out the member pointer to Mesh::lochfunc.
-template <typename Tag, typename Tag::type Member>
-struct MemberGrant
-{
-    friend typename Tag::type memberOf(Tag) { return Member; }
-};
-
+// Mesh::lochfunc, which Netgen offers no setter for.
 struct LocalHSlot
 {
     using type = netgen::LocalH* netgen::Mesh::*;
@@ -22,7 +16,7 @@ template struct MemberGrant<LocalHSlot, &netgen::Mesh::lochfunc>;
 
 netgen::LocalH*& treeSlot(netgen::Mesh& mesh)
 {
-    return mesh.*memberOf(LocalHSlot{});
+    return privateMember<LocalHSlot>(mesh);
 }
 
 // Deleter of every shared netgen::Mesh: remembers the tree the mesh borrows
